@@ -1,0 +1,23 @@
+#pragma once
+// The program-wide state: one object, created once in main and passed by reference to
+// whoever needs it. Later parts of the program add their flags here.
+
+#include <QString>
+
+namespace fots {
+
+struct Program {
+    // Current device address; -1 while no device is identified.
+    int CurType = -1;
+    int CurNo = -1;
+
+    bool UiReady = true;       // handler guard: false while the program fills controls
+    bool Prepared = false;     // the start-up preparation has run
+    bool FromLogger = false;   // exchanges answer from a loaded logger file
+    bool PortEventsOff = true; // keeps the port's received-data notification off exchange bytes
+
+    // The program's folder: all data paths are built below it.
+    QString home;
+};
+
+} // namespace fots

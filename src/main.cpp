@@ -1,0 +1,30 @@
+#include "app/paths.h"
+#include "app/program.h"
+#include "app/widgets/mainwindow.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("fots"));
+    QApplication::setApplicationDisplayName(QStringLiteral("ФОЦ "));
+    QApplication::setApplicationVersion(QStringLiteral(FOTS_VERSION));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Service program for heat-energy calculators."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addOption({QStringLiteral("home"),
+                      QStringLiteral("Program folder holding ДАННЫЕ (default: FOTS_HOME or the folder of "
+                                     "the executable)."),
+                      QStringLiteral("DIR")});
+    parser.process(app);
+
+    fots::Program program;
+    program.home = fots::resolveHome(QApplication::arguments(), QApplication::applicationDirPath());
+
+    fots::TFfots window(program);
+    window.showMaximized();
+    return QApplication::exec();
+}
