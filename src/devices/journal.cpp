@@ -1,0 +1,164 @@
+#include "devices/journal.h"
+
+#include "app/dates.h"
+#include "app/format.h"
+#include "app/program.h"
+
+#include <algorithm>
+
+namespace fots {
+namespace {
+
+float singleAt(const Tab& image, std::size_t offset) {
+    return static_cast<float>(GetSingle(image, offset));
+}
+
+// Decodes a 46-byte image in the configuration layout of 228/229/230.
+std::array<JournalSystem, 2> decodeImage(const Tab& image) {
+    std::array<JournalSystem, 2> s;
+    for (int i = 0; i < 2; ++i) {
+        const std::size_t w = i == 0 ? 5 : 11;
+        for (int k = 0; k < 3; ++k)
+            s[i].weights[k] = GetWord(image, w + 2 * k);
+        s[i].kind = image[17 + i] + 1;
+        s[i].minFlow = singleAt(image, i == 0 ? 25 : 29);
+        s[i].maxFlow = singleAt(image, i == 0 ? 33 : 37);
+        // One value for the device, copied into both systems.
+        s[i].cold1 = image[19];
+        s[i].cold2 = image[20];
+        s[i].reportDay = image[41];
+        s[i].sumFlag = image[42];
+        s[i].secondTempFlag = image[43];
+        // The period of the second cold-water temperature is sent once, in system 1's place;
+        // it applies to the device, so system 2 shows the entry's own values.
+        s[i].startDay = image[21];
+        s[i].startMonth = image[22];
+        s[i].endDay = image[23];
+        s[i].endMonth = image[24];
+    }
+    return s;
+}
+
+QString integer(int v) {
+    return Format(QStringLiteral("%d"), {v});
+}
+
+} // namespace
+
+bool hasJournal(int type) {
+    return type == 229 || type == 230 || type == 234 || type == 235;
+}
+
+Tab JournalPayload(int block, int entry) {
+    if (block < 0 || block >= kJournalBlocks || entry < 0 || entry >= kJournalEntries)
+        throw FrameError("JournalPayload: no journal entry " + std::to_string(block) + "/" +
+                         std::to_string(entry));
+    return {static_cast<std::uint8_t>(block), static_cast<std::uint8_t>(entry)};
+}
+
+QDate JournalEntry::date() const {
+    return recordDayToDate(dateWord);
+}
+
+Tab JournalImage(const Tab& reply) {
+    Tab image(kConfigImageLength, 0);
+    std::copy_n(reply.begin(), std::min<std::size_t>(reply.size(), 5), image.begin());
+    image[0] = static_cast<std::uint8_t>(kConfigImageLength);
+    image[4] = 5;
+    // The payload runs from 9 to the byte before the reply's checksum, at most 40 bytes.
+    if (reply.size() > kJournalPayloadOffset + 1) {
+        const std::size_t carried = std::min(reply.size() - 1 - kJournalPayloadOffset, kConfigPayloadLength);
+        std::copy_n(reply.begin() + kJournalPayloadOffset, carried, image.begin() + 5);
+    }
+    image[kConfigImageLength - 1] = FrameSum(image.data(), kConfigImageLength - 1);
+    return image;
+}
+
+QString DecJournal(const Program& program, int block, int entry, const Tab& reply, JournalEntry& out) {
+    if (reply.empty())
+        return QStringLiteral("НЕСООТВЕТСТВИЕ ФОРМАТА ОТВЕТА %1").arg(kJournalCommand);
+    const int expected =
+        static_cast<int>(reply.size() >= kJournalMinReplyLength ? reply.size() : kJournalReplyLength);
+    const QString message = CheckAnswer(program, reply, expected, kJournalCommand);
+    if (!message.isEmpty())
+        return message;
+    JournalEntry e;
+    e.block = block;
+    e.entry = entry;
+    e.dateWord = GetWord(reply, 5);
+    e.minutes = GetWord(reply, 7);
+    e.image = JournalImage(reply);
+    e.systems = decodeImage(e.image);
+    out = std::move(e);
+    return {};
+}
+
+QString journalLogHeader(int block, int entry) {
+    return Format(QStringLiteral("ЖУИ блок=%d запись=%d"), {block, entry});
+}
+
+QStringList journalHeads(int row) {
+    if (row == 0)
+        return {QStringLiteral("блок,запись,№ сист"),
+                QStringLiteral("вес имп"),
+                QStringLiteral("вес имп"),
+                QStringLiteral("вес имп"),
+                QStringLiteral("тип"),
+                QStringLiteral("t°C ХВС"),
+                QStringLiteral("t°C ХВС"),
+                QStringLiteral("нач 2-й t°C"),
+                QStringLiteral("нач 2-й t°C"),
+                QStringLiteral("кон 2-й t°C"),
+                QStringLiteral("кон 2-й t°C"),
+                QStringLiteral("min"),
+                QStringLiteral("max"),
+                QStringLiteral("отч"),
+                QStringLiteral("призн"),
+                QStringLiteral("призн")};
+    if (row == 1)
+        return {QStringLiteral("Дата, время"), QStringLiteral("датч №1"), QStringLiteral("датч №2"),
+                QStringLiteral("датч №3"),     QStringLiteral("сист"),    QStringLiteral("первая"),
+                QStringLiteral("вторая"),      QStringLiteral("день"),    QStringLiteral("м-ц"),
+                QStringLiteral("день"),        QStringLiteral("м-ц"),     QStringLiteral("объем"),
+                QStringLiteral("объем"),       QStringLiteral("день"),    QStringLiteral("сумм ош"),
+                QStringLiteral("исп 2-й t°C")};
+    return {};
+}
+
+QStringList journalNoDataRow() {
+    QStringList row;
+    for (int i = 0; i < kJournalColumns; ++i)
+        row << QStringLiteral("нет данных");
+    return row;
+}
+
+QStringList journalParamStrings(const Program& program, const JournalSystem& s) {
+    const auto floating = [&](double v) { return Format(program.NumFmt, {v}); };
+    QStringList out;
+    for (int w : s.weights)
+        out << floating(w / 10.0);
+    out << integer(s.kind) << integer(s.cold1) << integer(s.cold2) << integer(s.startDay)
+        << integer(s.startMonth) << integer(s.endDay) << integer(s.endMonth) << floating(s.minFlow)
+        << floating(s.maxFlow) << integer(s.reportDay) << integer(s.sumFlag) << integer(s.secondTempFlag);
+    return out;
+}
+
+QStringList journalRow(const Program& program, const JournalEntry& e, int system) {
+    const QString date = FormatDateTime(ShortDateFormat(), QDateTime(e.date(), QTime(0, 0)));
+    QStringList row;
+    row << Format(QStringLiteral("%d %.2d %d %s %.2d:%.2d"),
+                  {e.block, e.entry, system + 1, date, e.minutes / 60, e.minutes % 60});
+    row << journalParamStrings(program, e.systems[system == 1 ? 1 : 0]);
+    return row;
+}
+
+QStringList journalErrorRow(int block, int entry, int system, const QString& message) {
+    QStringList row;
+    row << Format(QStringLiteral("%d %.2d %d"), {block, entry, system + 1});
+    row << QString(message).replace(QLatin1Char('\r'), QLatin1Char(' ')).trimmed();
+    while (row.size() < kJournalColumns)
+        row << QString();
+    return row;
+}
+
+} // namespace fots
