@@ -94,7 +94,8 @@ bool ExchangeEngine::serialExchange(const Tab& request, Tab& reply) {
         append(QStringLiteral("length(r)=") + QString::number(r.size()) + QLatin1Char(';'));
         if (logVisible)
             append(QStringLiteral(" ОТВЕТ=") + TabToPaddedDecStr(StrToTab(r)) + QStringLiteral("\r\n"));
-        if (complete && accepted == text.size()) {
+        // The echo of the program's own broadcast on a two-wire line is never a reply.
+        if (complete && accepted == text.size() && r != kBroadcast) {
             reply = StrToTab(r);
             return true;
         }

@@ -1,0 +1,249 @@
+#include "protocol/exchange.h"
+
+#include "links/serialport.h"
+#include "links/udplink.h"
+#include "ptypeer.h"
+#include "testsupport.h"
+
+#include <QElapsedTimer>
+#include <QNetworkDatagram>
+#include <QTimer>
+#include <QUdpSocket>
+
+namespace fots {
+namespace {
+
+using test::hexBytes;
+
+const QByteArray kIdentity = hexBytes("06 E5 A0 08 00 6D"); // type 229, number 2208
+
+class ExchangeTest : public test::FotsTest {
+protected:
+    void SetUp() override {
+        FotsTest::SetUp();
+        port = std::make_unique<SerialPort>(program);
+        engine = std::make_unique<ExchangeEngine>(program, *port, udp);
+        engine->log = [this](const QString& s) { log += s; };
+        port->setInputTimeout(100);
+    }
+    void attach(test::PtyPeer& peer) { port->setPortName(peer.slavePath()); }
+
+    std::unique_ptr<SerialPort> port;
+    UdpLink udp;
+    std::unique_ptr<ExchangeEngine> engine;
+    QString log;
+};
+
+TEST_F(ExchangeTest, SerialReplyOnTheFirstAttemptWithItsLog) {
+    test::PtyPeer peer([](const QByteArray&) { return kIdentity; });
+    attach(peer);
+    engine->logVisible = true;
+    Tab reply;
+    ASSERT_TRUE(engine->Exchange(DefaultFrame(program), reply));
+    EXPECT_EQ(TabToStr(reply), kIdentity);
+    EXPECT_EQ(log, QStringLiteral("ЗАПРОС=6|0|0|0|0|250|length(r)=6; ОТВЕТ=006|229|160|008|000|109\r\n"));
+    EXPECT_EQ(peer.requests(), 1);
+    EXPECT_TRUE(port->isOpen()); // the port stays open after the exchange
+}
+
+TEST_F(ExchangeTest, SilenceCostsFourAttemptsOfOneTimeoutEach) {
+    test::PtyPeer peer([](const QByteArray&) { return QByteArray(); });
+    attach(peer);
+    engine->logVisible = true;
+    Tab reply{1, 2, 3};
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(engine->Exchange(DefaultFrame(program), reply));
+    EXPECT_GE(clock.elapsed(), 4 * 100);
+    EXPECT_EQ(reply, (Tab{1, 2, 3}));
+    EXPECT_EQ(peer.requests(), 4);
+    EXPECT_EQ(log.count(QStringLiteral("НЕТ В мУСОРЕ\r\n")), 4);
+    EXPECT_EQ(log.count(QStringLiteral("length(r)=0;")), 4);
+}
+
+TEST_F(ExchangeTest, LengthLineIsLoggedEvenWithTheMemoHidden) {
+    test::PtyPeer peer([](const QByteArray&) { return kIdentity; });
+    attach(peer);
+    Tab reply;
+    ASSERT_TRUE(engine->Exchange(DefaultFrame(program), reply));
+    EXPECT_EQ(log, QStringLiteral("length(r)=6;"));
+}
+
+TEST_F(ExchangeTest, StrayBytesBeforeTheReplyAreSearched) {
+    test::PtyPeer peer([](const QByteArray&) { return hexBytes("40 11") + kIdentity; });
+    attach(peer);
+    engine->logVisible = true;
+    Tab reply;
+    ASSERT_TRUE(engine->Exchange(DefaultFrame(program), reply));
+    EXPECT_EQ(TabToStr(reply), kIdentity);
+    EXPECT_TRUE(log.contains(QStringLiteral("length(r)=8;")));
+    EXPECT_TRUE(log.endsWith(QStringLiteral("ЕСТЬ 006|229|160|008|000|109")));
+    EXPECT_EQ(peer.requests(), 1);
+}
+
+TEST_F(ExchangeTest, EchoOfTheBroadcastIsNeverAReply) {
+    test::PtyPeer echoOnly([](const QByteArray& request) { return request; });
+    attach(echoOnly);
+    Tab reply;
+    EXPECT_FALSE(engine->Exchange(DefaultFrame(program), reply));
+    EXPECT_TRUE(reply.empty());
+    port->close();
+
+    // A two-wire line: the echo, then the device's answer.
+    test::PtyPeer twoWire([](const QByteArray& request) { return request + kIdentity; });
+    attach(twoWire);
+    ASSERT_TRUE(engine->Exchange(DefaultFrame(program), reply));
+    EXPECT_EQ(TabToStr(reply), kIdentity);
+}
+
+TEST_F(ExchangeTest, ShortLengthByteIsNoFrame) {
+    // A first byte of 1..5 ends the read; the garbage search then finds nothing.
+    test::PtyPeer peer([](const QByteArray&) { return hexBytes("03 01 02"); });
+    attach(peer);
+    Tab reply;
+    EXPECT_FALSE(engine->Exchange(DefaultFrame(program), reply));
+    EXPECT_EQ(peer.requests(), 4);
+}
+
+TEST_F(ExchangeTest, PortThatCannotBeOpenedFailsAtOnce) {
+    port->setPortName(homePath(QStringLiteral("no-such-port")));
+    engine->logVisible = true;
+    Tab reply;
+    EXPECT_FALSE(engine->Exchange(DefaultFrame(program), reply));
+    EXPECT_TRUE(log.isEmpty());
+}
+
+TEST_F(ExchangeTest, SecondExchangeWhileOneWaitsIsRefused) {
+    test::PtyPeer peer([](const QByteArray&) { return QByteArray(); });
+    attach(peer);
+    bool nestedResult = true;
+    bool nestedRan = false;
+    QTimer::singleShot(30, [&] {
+        Tab r;
+        nestedResult = engine->Exchange(DefaultFrame(program), r);
+        nestedRan = true;
+    });
+    Tab reply;
+    EXPECT_FALSE(engine->Exchange(DefaultFrame(program), reply));
+    EXPECT_TRUE(nestedRan); // events were dispatched while the exchange waited
+    EXPECT_FALSE(nestedResult);
+    EXPECT_EQ(peer.requests(), 4);
+}
+
+TEST_F(ExchangeTest, FarEndGoneClosesThePort) {
+    test::PtyPeer peer([](const QByteArray&) { return kIdentity; });
+    attach(peer);
+    Tab reply;
+    ASSERT_TRUE(engine->Exchange(DefaultFrame(program), reply));
+    peer.hangUp();
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(engine->Exchange(DefaultFrame(program), reply));
+    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_FALSE(port->isOpen());
+}
+
+TEST_F(ExchangeTest, UdpWithoutAddressRunsTheNetworkPageAndSendsNothing) {
+    engine->linkPage = LinkPage::Net;
+    int activations = 0;
+    engine->activateNetPage = [&] { ++activations; };
+    Tab reply{9};
+    EXPECT_FALSE(engine->Exchange(DefaultFrame(program), reply));
+    EXPECT_EQ(activations, 1);
+    EXPECT_EQ(reply, Tab{9});
+}
+
+TEST_F(ExchangeTest, UdpLateReplyIsTakenByTheNextAttemptAndItsDuplicateStaysQueued) {
+    QUdpSocket device;
+    ASSERT_TRUE(device.bind(QHostAddress::LocalHost, 0));
+    int requests = 0;
+    QObject::connect(&device, &QUdpSocket::readyRead, [&] {
+        while (device.hasPendingDatagrams()) {
+            const QNetworkDatagram d = device.receiveDatagram();
+            const int n = ++requests;
+            // Answers each request 300 ms late, naming which request it answers.
+            QTimer::singleShot(300, [&device, d, n] {
+                device.writeDatagram(d.data() + QByteArray(1, char(n)), d.senderAddress(), d.senderPort());
+            });
+        }
+    });
+    engine->linkPage = LinkPage::Net;
+    engine->ipAddress = QStringLiteral("127.0.0.1");
+    engine->ipPort = device.localPort();
+    port->setInputTimeout(1000);
+
+    Tab reply;
+    ASSERT_TRUE(engine->Exchange(DefaultFrame(program), reply));
+    EXPECT_EQ(requests, 2); // the first attempt only polls
+    EXPECT_EQ(reply.back(), 1);
+    engine->Pause(400); // the answer to the second request arrives meanwhile
+    ASSERT_TRUE(engine->Exchange(DefaultFrame(program), reply));
+    EXPECT_EQ(reply.back(), 2); // the next exchange sees the earlier duplicate
+}
+
+class FakeLogger : public LoggerSource {
+public:
+    int deviceType() const override { return type; }
+    int pointerWord() const override { return pointer; }
+    int recordLength() const override { return 4; }
+    QByteArray record(int number) const override {
+        return number < 2 ? QByteArray(4, char(0x10 + number)) : QByteArray();
+    }
+    int type = 228;
+    int pointer = 300;
+};
+
+TEST_F(ExchangeTest, LoggerSourceReplies) {
+    FakeLogger file;
+    engine->logger = &file;
+    program.FromLogger = true;
+    program.CurType = 228;
+    program.CurNo = 0x1234;
+    struct Case {
+        int type;
+        int command;
+        const char* payload;
+        const char* reply;
+    } cases[] = {
+        {228, 21, "", "0A E4 34 12 15 2C 01 2C 3C FF"},
+        {225, 21, "", "09 E1 34 12 15 2C 01 2C FF"},
+        {228, 20, "", "06 E4 34 12 14 FF"},
+        {228, 254, "", "06 E4 34 12 FE FF"},
+        {228, 3, "01 80", "0A E4 34 12 03 11 11 11 11 85"}, // the kind flag is cleared
+        {228, 3, "05 00", "0A E4 34 12 03 C9"},             // beyond the last record: cut short
+    };
+    for (const auto& c : cases) {
+        file.type = c.type;
+        Tab reply;
+        ASSERT_TRUE(engine->Exchange(BuildFrame(program, c.command, StrToTab(hexBytes(c.payload))), reply));
+        EXPECT_EQ(TabToStr(reply), hexBytes(c.reply)) << c.command << " " << c.payload;
+    }
+    Tab untouched{7, 7};
+    EXPECT_TRUE(engine->Exchange(BuildFrame(program, 5), untouched));
+    EXPECT_EQ(untouched, (Tab{7, 7}));
+}
+
+class EchoImitator : public ImitationSource {
+public:
+    Tab reply(const Tab& request) override { return Tab(request.rbegin(), request.rend()); }
+};
+
+TEST_F(ExchangeTest, SourceChoiceOrder) {
+    EchoImitator imitator;
+    FakeLogger file;
+    engine->imitator = &imitator;
+    engine->logger = &file;
+    engine->imitation = true;
+    engine->linkPage = LinkPage::Net; // never reached while imitating
+    Tab reply;
+    ASSERT_TRUE(engine->Exchange(DefaultFrame(program), reply));
+    EXPECT_EQ(TabToStr(reply), hexBytes("FA 00 00 00 00 06"));
+
+    program.FromLogger = true; // the logger file wins over imitation
+    program.CurNo = 1;
+    ASSERT_TRUE(engine->Exchange(StrToTab(hexBytes("06 E4 01 00 14 00")), reply));
+    EXPECT_EQ(TabToStr(reply), hexBytes("06 E4 01 00 14 FF"));
+}
+
+} // namespace
+} // namespace fots
