@@ -207,6 +207,11 @@ QStringList CalibItems(TableModule module) {
     }
 }
 
+QStringList CalibItems(int type) {
+    const auto module = tableModuleOf(type);
+    return module ? CalibItems(*module) : QStringList();
+}
+
 QString calibKindName(int kind) {
     switch (kind) {
     case kCalibLower:

@@ -47,6 +47,8 @@ inline const QString kChooseSensorText =
 // The items of the kind selector: two for 225 and 227, three for the two-system types,
 // none for the pulse counter.
 QStringList CalibItems(TableModule module);
+// The same by type code; empty for a code that names no family.
+QStringList CalibItems(int type);
 // "МЕНЬШЕЙ" (0), "БОЛЬШЕЙ" (1), empty otherwise.
 QString calibKindName(int kind);
 

@@ -58,6 +58,8 @@ const QStringList kSysTexts = {
                    "отрицательна, суммирование энергии на индикаторе не производится)."),
     QStringLiteral("Расход теплоносителя выходит за предел минимального  значения"),
     QStringLiteral("Расход теплоносителя выходит за предел максимального значения."),
+    QStringLiteral("Разница температур ниже нормированного значения."),
+    QStringLiteral("Обратное движение теплоносителя в обратном трубопроводе (только для открытой системы)"),
 };
 
 const QStringList kNoTexts;
@@ -120,6 +122,16 @@ const QStringList& SysErrTexts(TableModule module) {
     default:
         return kSysTexts;
     }
+}
+
+const QStringList& DevErrTexts(int type) {
+    const auto module = tableModuleOf(type);
+    return module ? DevErrTexts(*module) : kNoTexts;
+}
+
+const QStringList& SysErrTexts(int type) {
+    const auto module = tableModuleOf(type);
+    return module ? SysErrTexts(*module) : kNoTexts;
 }
 
 int errorSystemOf(int type, int tabSystem) {

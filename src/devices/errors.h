@@ -28,6 +28,9 @@ QString ErrTextBitNumbers(int code, const QStringList& texts);
 // The tables of a type's table module; empty for the pulse counter.
 const QStringList& DevErrTexts(TableModule module);
 const QStringList& SysErrTexts(TableModule module);
+// The same by type code; empty for a code that names no family.
+const QStringList& DevErrTexts(int type);
+const QStringList& SysErrTexts(int type);
 
 // The heating system (0 or 1) whose codes are decoded while a state tab showing
 // `tabSystem` is selected: 230 and 235 always decode system 1 (index 0).
