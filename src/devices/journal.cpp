@@ -135,8 +135,9 @@ QStringList journalNoDataRow() {
 QStringList journalParamStrings(const Program& program, const JournalSystem& s) {
     const auto floating = [&](double v) { return Format(program.NumFmt, {v}); };
     QStringList out;
+    // Weights as stored (litres per pulse x 10), as the configuration grid shows them.
     for (int w : s.weights)
-        out << floating(w / 10.0);
+        out << floating(w);
     out << integer(s.kind) << integer(s.cold1) << integer(s.cold2) << integer(s.startDay)
         << integer(s.startMonth) << integer(s.endDay) << integer(s.endMonth) << floating(s.minFlow)
         << floating(s.maxFlow) << integer(s.reportDay) << integer(s.sumFlag) << integer(s.secondTempFlag);
