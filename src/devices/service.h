@@ -1,0 +1,30 @@
+#pragma once
+// The frames of the service commands every calculator shares: set date and time,
+// initialise, restart the operating-time count and erase the archives.
+
+#include "protocol/upo.h"
+
+#include <QDateTime>
+
+namespace fots {
+
+struct Program;
+
+constexpr int kCmdState = 1;
+constexpr int kCmdEraseArchives = 2;
+constexpr int kCmdWriteConfig = 4;
+constexpr int kCmdConfig = 5;
+constexpr int kCmdRestartWorkTime = 6;
+constexpr int kCmdInitialise = 9;
+constexpr int kCmdSetDateTime = 11;
+constexpr int kCmdSetNumber = 240;
+
+// Command 11: minute of the day (word), day of month, month, year minus 2000 as one byte
+// (the year plus 48 modulo 256).
+Tab SetDateTimeFrame(const Program& program, const QDateTime& now);
+Tab InitialiseFrame(const Program& program);
+Tab RestartWorkTimeFrame(const Program& program);
+// Command 2 with the erase unlock pattern.
+Tab EraseArchivesFrame(const Program& program);
+
+} // namespace fots
