@@ -1034,8 +1034,19 @@ Tab SimDevice::answerCalculator(int command, const Tab& payload) {
         if (code == 0 && (minute >= 1440 || !date.isValid()))
             code = 2;
         if (code == 0) {
+            // The archives go on at their write positions, on the new time line: the newest
+            // record keeps its number and is dated by the new clock.
+            const std::int64_t oldHour = hourIndex(now), oldDay = dayIndex(now);
             const qint64 target = kBaseDate.daysTo(date) * 86400000LL + qint64(minute) * 60000;
             offsetMs_ = target - computerMs();
+            const double shift = nowHours() - now;
+            hourBase_ += hourIndex(nowHours()) - oldHour;
+            dayBase_ += dayIndex(nowHours()) - oldDay;
+            lifeStart_ += shift;
+            for (double& t : inits_)
+                t += shift;
+            for (double& t : restarts_)
+                t += shift;
         }
         return resultReply(11, code);
     }

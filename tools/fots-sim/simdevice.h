@@ -14,6 +14,8 @@
 // ring size), the newest one being the current hour (today). Command 21 reports the number
 // the next record will get, newest + 1, wrapping to 0 after N - 1; an empty archive reports
 // FFFF. A ring position that has never been written reads as erased memory (all bytes FF).
+// Setting the clock keeps the write positions: the newest record keeps its number and the
+// archive, counters and their history follow the new time line.
 
 #include "protocol/upo.h"
 
