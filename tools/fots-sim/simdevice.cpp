@@ -623,7 +623,7 @@ ArchiveRecord SimDevice::buildRecord(ArchiveKind kind, int number, int age, doub
     r.day = int(floorDiv(h, 24) + 1);
     r.hour = kind == ArchiveKind::Hour ? int(floorMod(h, 24)) : 0;
     const bool hourly = kind == ArchiveKind::Hour;
-    const int periodMinutes = int(std::lround((end - start) * 60));
+    const int periodMinutes = int(std::floor((end - start) * 60 + 1e-6)); // whole minutes so far
     const double init = lastBefore(inits_, end);
     for (int s = 0; s < 2; ++s) {
         const SystemModel& m = models_[std::size_t(s)];
