@@ -59,13 +59,16 @@ TEST(SimLogger, TheWholeRingAfterThePointerWord) {
             ASSERT_EQ(file.size(), 2 + ring * r);
             // The pointer word is what command 21 reports for the archive.
             const Bytes numbers = s.ask(21);
-            const int reported = kind == ArchiveKind::Hour ? u16(numbers, 5) : u16(numbers, 7) & (f.type == 225 ? 0xFF : 0xFFFF);
+            const int reported = kind == ArchiveKind::Hour
+                                     ? u16(numbers, 5)
+                                     : u16(numbers, 7) & (f.type == 225 ? 0xFF : 0xFFFF);
             EXPECT_EQ(u16(file, 0), reported);
             // Record n is the payload of the reply to the request for record n.
             for (const int n : {0, 1, ring / 2, ring - 1}) {
                 const int word = n + (kind == ArchiveKind::Day ? 0x8000 : 0);
                 const Bytes reply = s.ask(3, {std::uint8_t(word & 0xFF), std::uint8_t(word >> 8)});
-                EXPECT_EQ(Bytes(file.begin() + 2 + std::ptrdiff_t(n * r), file.begin() + 2 + std::ptrdiff_t((n + 1) * r)),
+                EXPECT_EQ(Bytes(file.begin() + 2 + std::ptrdiff_t(n * r),
+                                file.begin() + 2 + std::ptrdiff_t((n + 1) * r)),
                           Bytes(reply.begin() + 5, reply.end() - 1))
                     << n;
             }
@@ -81,7 +84,8 @@ TEST(SimLogger, AFileNameOrAnError) {
     EXPECT_TRUE(w.error.isEmpty());
     EXPECT_EQ(w.path, path);
     EXPECT_EQ(readAll(path).size(), 2 + 1081 * 216);
-    const auto bad = fots::sim::writeLoggerFile(s.device, ArchiveKind::Day, dir.filePath("no/such/folder/x.234"));
+    const auto bad =
+        fots::sim::writeLoggerFile(s.device, ArchiveKind::Day, dir.filePath("no/such/folder/x.234"));
     EXPECT_FALSE(bad.error.isEmpty());
     Sim counter(options(128));
     EXPECT_FALSE(fots::sim::writeLoggerFile(counter.device, ArchiveKind::Day, dir.path()).error.isEmpty());
@@ -198,12 +202,49 @@ TEST(SimCli, RecordLists) {
 }
 
 TEST(SimCli, OptionsIntoTheConfiguration) {
-    const auto r = fots::sim::parseArguments(
-        {"fots-sim", "--type", "235", "--number", "4321", "--seed", "9", "--udp", "0", "--drop", "0.25",
-         "--corrupt", "0.5", "--stray", "2", "--echo", "--delay", "40", "--late", "0.1", "--late-ms", "900",
-         "--baud", "2400", "--clock-offset", "-1h", "--age-days", "10", "--missing", "day:1", "--swap", "hour:2",
-         "--swap", "day:4", "--empty-archive", "--jumper-open", "--wrong-password", "--errors", "4,2,16",
-         "--calib-fault", "3", "--seconds", "2.5"});
+    const auto r = fots::sim::parseArguments({"fots-sim",
+                                              "--type",
+                                              "235",
+                                              "--number",
+                                              "4321",
+                                              "--seed",
+                                              "9",
+                                              "--udp",
+                                              "0",
+                                              "--drop",
+                                              "0.25",
+                                              "--corrupt",
+                                              "0.5",
+                                              "--stray",
+                                              "2",
+                                              "--echo",
+                                              "--delay",
+                                              "40",
+                                              "--late",
+                                              "0.1",
+                                              "--late-ms",
+                                              "900",
+                                              "--baud",
+                                              "2400",
+                                              "--clock-offset",
+                                              "-1h",
+                                              "--age-days",
+                                              "10",
+                                              "--missing",
+                                              "day:1",
+                                              "--swap",
+                                              "hour:2",
+                                              "--swap",
+                                              "day:4",
+                                              "--empty-archive",
+                                              "--jumper-open",
+                                              "--wrong-password",
+                                              "--errors",
+                                              "4,2,16",
+                                              "--calib-fault",
+                                              "3",
+                                              "--seconds",
+                                              "2.5"});
     ASSERT_TRUE(r.config) << r.error.toStdString();
     const auto& c = *r.config;
     EXPECT_EQ(c.device.type, 235);
@@ -232,8 +273,9 @@ TEST(SimCli, OptionsIntoTheConfiguration) {
     EXPECT_EQ(c.device.calibrationFault, 3);
     EXPECT_EQ(c.run.seconds, 2.5);
 
-    const auto m = fots::sim::parseArguments({"fots-sim", "--modem", "--dial", "busy", "--baud", "1200",
-                                              "--guard-ms", "300", "--write-logger", "/tmp", "--kind", "hour"});
+    const auto m =
+        fots::sim::parseArguments({"fots-sim", "--modem", "--dial", "busy", "--baud", "1200", "--guard-ms",
+                                   "300", "--write-logger", "/tmp", "--kind", "hour"});
     ASSERT_TRUE(m.config) << m.error.toStdString();
     EXPECT_TRUE(m.config->line.modem);
     EXPECT_EQ(m.config->line.modemOptions.dial, fots::sim::ModemOptions::Dial::Busy);
@@ -244,17 +286,26 @@ TEST(SimCli, OptionsIntoTheConfiguration) {
 
 TEST(SimCli, WrongUsage) {
     const std::vector<QStringList> bad = {
-        {"fots-sim", "--type", "226"},       {"fots-sim", "--type", "x"},
-        {"fots-sim", "--number", "0"},        {"fots-sim", "--number", "65536"},
-        {"fots-sim", "--drop", "1.5"},        {"fots-sim", "--corrupt", "-0.1"},
-        {"fots-sim", "--udp", "70000"},       {"fots-sim", "--modem", "--udp", "5001"},
-        {"fots-sim", "--dial", "maybe"},      {"fots-sim", "--kind", "day"},
+        {"fots-sim", "--type", "226"},
+        {"fots-sim", "--type", "x"},
+        {"fots-sim", "--number", "0"},
+        {"fots-sim", "--number", "65536"},
+        {"fots-sim", "--drop", "1.5"},
+        {"fots-sim", "--corrupt", "-0.1"},
+        {"fots-sim", "--udp", "70000"},
+        {"fots-sim", "--modem", "--udp", "5001"},
+        {"fots-sim", "--dial", "maybe"},
+        {"fots-sim", "--kind", "day"},
         {"fots-sim", "--write-logger", "/tmp", "--kind", "week"},
         {"fots-sim", "--type", "128", "--write-logger", "/tmp"},
-        {"fots-sim", "--missing", "month:1"}, {"fots-sim", "--errors", "1,2,3,4"},
-        {"fots-sim", "--errors", "300"},      {"fots-sim", "--clock", "yesterday"},
-        {"fots-sim", "--calib-fault", "6"},   {"fots-sim", "--seconds", "0"},
-        {"fots-sim", "--no-such-option"},     {"fots-sim", "stray-argument"},
+        {"fots-sim", "--missing", "month:1"},
+        {"fots-sim", "--errors", "1,2,3,4"},
+        {"fots-sim", "--errors", "300"},
+        {"fots-sim", "--clock", "yesterday"},
+        {"fots-sim", "--calib-fault", "6"},
+        {"fots-sim", "--seconds", "0"},
+        {"fots-sim", "--no-such-option"},
+        {"fots-sim", "stray-argument"},
     };
     for (const QStringList& args : bad) {
         const auto r = fots::sim::parseArguments(args);
