@@ -79,19 +79,22 @@ TEST(SimArchive, RecordsAreDatedAsTheReaderCountsBack) {
     }
 }
 
-TEST(SimArchive, AYoungArchiveStartsAtRecordZero) {
+TEST(SimArchive, AYoungArchiveBeganAtMidnight) {
     for (const auto& f : kArchiveFamilies) {
         SCOPED_TRACE(f.type);
         auto o = options(f.type);
         o.ageDays = 0;
         Sim s(o);
-        EXPECT_EQ(s.numbers(), std::make_pair(1, 1)); // newest 0 in both
+        // Hours 00:00 .. 14:00 of today are records 0 .. 14; today is daily record 0.
+        EXPECT_EQ(s.numbers(), std::make_pair(15, 1));
         const Bytes today = s.record(ArchiveKind::Day, 0);
         EXPECT_EQ(u16(today, std::size_t(f.dayOffset)), recordDay(s.clock.now.date()));
-        EXPECT_EQ(s.record(ArchiveKind::Hour, 0)[std::size_t(f.hourOffset)], 14);
+        EXPECT_EQ(s.record(ArchiveKind::Hour, 0)[std::size_t(f.hourOffset)], 0);
+        EXPECT_EQ(s.record(ArchiveKind::Hour, 14)[std::size_t(f.hourOffset)], 14);
         // Positions never written read as erased memory.
         EXPECT_TRUE(erased(s.record(ArchiveKind::Day, f.days - 1)));
-        EXPECT_TRUE(erased(s.record(ArchiveKind::Hour, 1)));
+        EXPECT_TRUE(erased(s.record(ArchiveKind::Day, 1)));
+        EXPECT_TRUE(erased(s.record(ArchiveKind::Hour, 15)));
         // Numbers beyond the ring, too.
         EXPECT_TRUE(erased(s.record(ArchiveKind::Day, f.days)));
     }
@@ -106,15 +109,14 @@ TEST(SimArchive, TheNewestAtTheRingsEndIsReportedAsZero) {
         auto o = options(type);
         o.ageDays = 0;
         Sim s(o);
-        s.clock.now = s.clock.now.addSecs(3600LL * (f.hours - 1));
+        s.clock.now = s.clock.now.addSecs(3600LL * (f.hours - 1 - 14));
         EXPECT_EQ(s.numbers().first, 0);
         const Bytes newest = s.record(ArchiveKind::Hour, f.hours - 1);
         EXPECT_EQ(newest[std::size_t(f.hourOffset)], s.clock.now.time().hour());
         EXPECT_EQ(u16(newest, std::size_t(f.dayOffset)), recordDay(s.clock.now.date()));
         const Bytes first = s.record(ArchiveKind::Hour, 0);
-        const QDateTime firstHour = QDateTime(s.clock.now.date(), QTime(s.clock.now.time().hour(), 0))
-                                        .addSecs(-3600LL * (f.hours - 1));
-        EXPECT_EQ(u16(first, std::size_t(f.dayOffset)), recordDay(firstHour.date()));
+        EXPECT_EQ(first[std::size_t(f.hourOffset)], 0);
+        EXPECT_EQ(u16(first, std::size_t(f.dayOffset)), recordDay(QDate(2024, 3, 5)));
 
         Sim d(o);
         d.clock.now = d.clock.now.addDays(f.days - 1);
@@ -125,6 +127,24 @@ TEST(SimArchive, TheNewestAtTheRingsEndIsReportedAsZero) {
         EXPECT_EQ(d.numbers().second, 1); // record 0 rewritten with today
         EXPECT_EQ(u16(d.record(ArchiveKind::Day, 0), std::size_t(f.dayOffset)),
                   recordDay(d.clock.now.date()));
+    }
+}
+
+TEST(SimArchive, DevicesStartedAtOtherMomentsHoldTheSameValues) {
+    // A simulator on a line and a later --describe of the same options must agree.
+    for (const int type : {225, 229, 234}) {
+        SCOPED_TRACE(type);
+        TestClock early, late;
+        early.now = QDateTime(QDate(2024, 3, 5), QTime(0, 0, 10));
+        late.now = QDateTime(QDate(2024, 11, 30), QTime(23, 59, 50));
+        SimDevice a(options(type), early.clock());
+        SimDevice b(options(type), late.clock());
+        early.now = late.now = QDateTime(QDate(2024, 12, 1), QTime(6, 30));
+        const Bytes ask21 = request(type, 2208, 21);
+        EXPECT_EQ(a.answer(ask21), b.answer(ask21));
+        EXPECT_EQ(a.answer(request(type, 2208, 1)), b.answer(request(type, 2208, 1)));
+        for (const Bytes& payload : {Bytes{0, 0}, Bytes{17, 0x80}, Bytes{0x10, 0x02}})
+            EXPECT_EQ(a.answer(request(type, 2208, 3, payload)), b.answer(request(type, 2208, 3, payload)));
     }
 }
 

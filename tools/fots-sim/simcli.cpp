@@ -38,7 +38,7 @@ const Opt kOptions[] = {
     {"late-ms", "MS", "... by MS milliseconds more (default 1500)"},
     {"clock-offset", "D", "device clock minus computer clock: seconds, or a number with s, m, h or d"},
     {"clock", "DATETIME", "device clock at the start, yyyy-MM-ddTHH:mm[:ss]"},
-    {"age-days", "N", "the archives began N days ago (default 400: every ring full)"},
+    {"age-days", "N", "the archives began at midnight N days ago (default: every ring full)"},
     {"missing", "LIST", "records that read as erased memory, by age: day:3,hour:10"},
     {"swap", "LIST", "records exchanged with the next older one, by age: day:5,hour:23"},
     {"empty-archive", nullptr, "both archives erased at the start"},
@@ -216,7 +216,6 @@ ParseResult parseArguments(const QStringList& arguments) {
     } ints[] = {{"stray", &c.line.strayBytes, 0, 255},
                 {"delay", &c.line.delayMs, 0, 3600000},
                 {"late-ms", &c.line.lateMs, 0, 3600000},
-                {"age-days", &c.device.ageDays, 0, 20000},
                 {"calib-fault", &c.device.calibrationFault, 2, 5},
                 {"guard-ms", &c.line.modemOptions.guardMs, 0, 60000},
                 {"dial-ms", &c.line.modemOptions.dialMs, 0, 600000},
@@ -231,6 +230,12 @@ ParseResult parseArguments(const QStringList& arguments) {
                                 .arg(o.high));
             *o.target = *v;
         }
+    if (isSet("age-days")) {
+        const auto v = integer(value("age-days"), 0, 20000);
+        if (!v)
+            return fail(QStringLiteral("--age-days needs a whole number 0..20000"));
+        c.device.ageDays = *v;
+    }
     if (!isSet("connect-speed") && c.line.baud > 0)
         c.line.modemOptions.connectSpeed = c.line.baud;
     c.line.echo = isSet("echo");

@@ -351,7 +351,7 @@ SimDevice::SimDevice(DeviceOptions options, Clock clock)
         m.p1.terms = {term(0.15, 24, rng.uniform(0, 24))};
         m.p2.mean = rng.uniform(3.6, 4.4);
         m.p2.terms = {term(0.10, 24, rng.uniform(0, 24))};
-        m.volume0 = {rng.uniform(1000, 60000), 0, rng.uniform(100, 9000)};
+        m.volume0 = {rng.uniform(500, 20000), 0, rng.uniform(100, 5000)};
         m.volume0[1] = m.volume0[0] * m.returnRatio;
         m.heat0 = m.volume0[0] * m.heatPerM3;
         m.reduced0 = rng.uniform(0, 300);
@@ -367,13 +367,17 @@ SimDevice::SimDevice(DeviceOptions options, Clock clock)
     }
 
     const double now = nowHours();
-    lifeStart_ = now - 24.0 * std::max(0, options_.ageDays);
-    workBase_ = rng.below(30000);
-    hourBase_ = hourIndex(lifeStart_);
-    dayBase_ = dayIndex(lifeStart_);
+    const QDate today = kBaseDate.addDays(dayIndex(now));
+    const auto hoursAt = [](const QDate& d) { return 24.0 * double(kBaseDate.daysTo(d)); };
+    const double archiveStart = options_.ageDays ? hoursAt(today.addDays(-*options_.ageDays))
+                                                 : hoursAt(QDate(today.year() - 2, 1, 1));
+    epoch_ = std::min(hoursAt(QDate(today.year() - 2, 1, 1)), archiveStart);
+    workBase_ = rng.below(20000);
+    hourBase_ = hourBegin_ = hourIndex(archiveStart);
+    dayBase_ = dayBegin_ = dayIndex(archiveStart);
     if (options_.emptyArchive) {
-        hourBase_ = hourIndex(now) + 1;
-        dayBase_ = dayIndex(now) + 1;
+        hourBase_ = hourBegin_ = hourIndex(now) + 1;
+        dayBase_ = dayBegin_ = dayIndex(now) + 1;
     }
     config_ = defaultConfig(family_);
     if (family_ == SimFamily::F128)
@@ -409,10 +413,10 @@ double SimDevice::lastBefore(const std::vector<double>& times, double t) {
 
 SimDevice::Counters SimDevice::countersAt(int s, double t) const {
     const SystemModel& m = models_[std::size_t(s)];
-    const double tc = std::max(t, lifeStart_);
+    const double tc = std::max(t, epoch_);
     const double init = lastBefore(inits_, tc);
     const bool zeroed = init != kNone;
-    const double from = zeroed ? init : lifeStart_;
+    const double from = zeroed ? init : epoch_;
     const double v1 = m.flow1.integral(from, tc);
     const double v3 = m.flow3.integral(from, tc);
     Counters c;
@@ -437,7 +441,7 @@ double SimDevice::workHoursAt(double t) const {
     const double restart = lastBefore(restarts_, t);
     if (restart != kNone)
         return t - restart;
-    return workBase_ + std::max(0.0, t - lifeStart_);
+    return workBase_ + std::max(0.0, t - epoch_);
 }
 
 StateValues SimDevice::state() const {
@@ -478,7 +482,7 @@ StateValues SimDevice::state() const {
                 config_.size() > std::size_t(1 + c) ? config_[std::size_t(1 + c)] : 0;
             const bool used = v.modification == 4 ? true : (c < 3 && c < v.modification);
             const double n = pulseBase_[std::size_t(c)] +
-                             pulseRate_[std::size_t(c)] / m.flow1.mean * m.flow1.integral(lifeStart_, t);
+                             pulseRate_[std::size_t(c)] / m.flow1.mean * m.flow1.integral(epoch_, t);
             v.pulses[std::size_t(c)] = used ? std::int32_t(std::uint32_t(std::int64_t(n) & 0xFFFFFFFF)) : 0;
         }
     }
@@ -591,7 +595,8 @@ int SimDevice::reportedNumber(ArchiveKind kind) const {
     const double t = nowHours();
     const std::int64_t now = kind == ArchiveKind::Day ? dayIndex(t) : hourIndex(t);
     const std::int64_t base = kind == ArchiveKind::Day ? dayBase_ : hourBase_;
-    if (now < base)
+    const std::int64_t begin = kind == ArchiveKind::Day ? dayBegin_ : hourBegin_;
+    if (now < begin)
         return 0xFFFF;
     const int n = ringSize(kind);
     return int(floorMod(floorMod(now - base, n) + 1, n));
@@ -677,7 +682,8 @@ ArchiveRecord SimDevice::archiveRecord(ArchiveKind kind, int number) const {
     const bool daily = kind == ArchiveKind::Day;
     const std::int64_t now = daily ? dayIndex(t) : hourIndex(t);
     const std::int64_t base = daily ? dayBase_ : hourBase_;
-    if (n == 0 || number < 0 || number >= n || now < base) {
+    const std::int64_t begin = daily ? dayBegin_ : hourBegin_;
+    if (n == 0 || number < 0 || number >= n || now < begin) {
         r.status = ArchiveRecord::Status::Erased;
         r.age = -1;
         return r;
@@ -691,7 +697,7 @@ ArchiveRecord SimDevice::archiveRecord(ArchiveKind kind, int number) const {
         r.hour = r.expectedHour = daily ? 0 : int(floorMod(h, 24));
     };
     dateOf(now - age);
-    if (now - age < base) { // never written since the archive began
+    if (now - age < begin) { // never written since the archive began
         r.status = ArchiveRecord::Status::Erased;
         return r;
     }
@@ -711,7 +717,7 @@ ArchiveRecord SimDevice::archiveRecord(ArchiveKind kind, int number) const {
         status = ArchiveRecord::Status::Swapped;
     }
     const std::int64_t index = now - age;
-    if (index < base) {
+    if (index < begin) {
         r.status = ArchiveRecord::Status::Erased;
         return r;
     }
@@ -861,10 +867,10 @@ Tab SimDevice::journalPayload(const Tab& config) const {
 
 void SimDevice::buildJournal() {
     Rng rng(splitmix64(options_.seed ^ 0x4A55490000000000ull) ^ std::uint64_t(options_.type));
-    const double now = nowHours();
-    const double span = 24.0 * std::max(1, options_.ageDays) / 34.0; // hours between changes
+    const double midnight = 24.0 * double(dayIndex(nowHours())); // today, device time
+    const double span = 11 * 24.0;                               // hours between changes
     Tab cfg = journalPayload(config_);
-    double t = now - rng.uniform(0.05, 0.5) * span;
+    double t = midnight - rng.uniform(0.05, 0.5) * span;
     journal_.clear();
     for (int k = 0; k < 33; ++k) {
         JournalEntry e;
@@ -1041,8 +1047,10 @@ Tab SimDevice::answerCalculator(int command, const Tab& payload) {
             offsetMs_ = target - computerMs();
             const double shift = nowHours() - now;
             hourBase_ += hourIndex(nowHours()) - oldHour;
+            hourBegin_ += hourIndex(nowHours()) - oldHour;
             dayBase_ += dayIndex(nowHours()) - oldDay;
-            lifeStart_ += shift;
+            dayBegin_ += dayIndex(nowHours()) - oldDay;
+            epoch_ += shift;
             for (double& t : inits_)
                 t += shift;
             for (double& t : restarts_)
@@ -1065,8 +1073,8 @@ Tab SimDevice::answerCalculator(int command, const Tab& payload) {
         const int code =
             protectionCode(true, payload, kEraseArchivesUnlock.first, kEraseArchivesUnlock.second);
         if (code == 0) {
-            hourBase_ = hourIndex(now) + 1;
-            dayBase_ = dayIndex(now) + 1;
+            hourBase_ = hourBegin_ = hourIndex(now) + 1;
+            dayBase_ = dayBegin_ = dayIndex(now) + 1;
         }
         return resultReply(2, code);
     }

@@ -9,6 +9,11 @@
 // newest archive records and the older ones agree: a counter in an hourly record is the
 // counter at the end of that hour (at the moment of the request for the current hour).
 //
+// The model is anchored to fixed moments, not to the moment the simulator starts: the
+// counters' origin is 1 January two years before the device's year, and so is the start of
+// the archives unless an age is given (then midnight that many days ago). So two runs with the
+// same options and seed (a simulator on a line and a later --describe) hold the same values.
+//
 // Archive numbering. Each ring numbers its records from the first hour (day) archived since
 // the archive began (or was erased): record n holds the hour h0 + n, h0 + n + N, ... (N the
 // ring size), the newest one being the current hour (today). Command 21 reports the number
@@ -50,11 +55,13 @@ struct DeviceOptions {
     bool wrongPassword = false;          // the device expects other unlock patterns (code 2; 225 silent)
     qint64 clockOffsetMs = 0;            // device clock minus computer clock
     std::optional<QDateTime> clockStart; // device clock at the start (replaces the offset)
-    int ageDays = 400;                   // the archives began this many days before the start
-    bool emptyArchive = false;           // both archives erased at the start
-    std::vector<RecordRef> missing;      // records that read as erased memory
-    std::vector<RecordRef> swapped;      // record of age a exchanged with the one of age a + 1
-    int deviceError = 0;                 // error bytes in the state and the archives
+    // The archives began at midnight this many days ago; unset: on 1 January two years
+    // before the device's year (every ring full).
+    std::optional<int> ageDays;
+    bool emptyArchive = false;      // both archives erased at the start
+    std::vector<RecordRef> missing; // records that read as erased memory
+    std::vector<RecordRef> swapped; // record of age a exchanged with the one of age a + 1
+    int deviceError = 0;            // error bytes in the state and the archives
     std::array<int, 2> systemError{0, 0};
     int calibrationFault = 0; // channel 2..5 that measures out of tolerance, 0 for none
 };
@@ -204,12 +211,14 @@ private:
     int number_;
     qint64 offsetMs_;
     std::vector<SystemModel> models_;
-    double lifeStart_ = 0;         // hours
-    double workBase_ = 0;          // operating hours at lifeStart_
+    double epoch_ = 0;             // hours: the counters' origin
+    double workBase_ = 0;          // operating hours at epoch_
     std::vector<double> inits_;    // times of initialisation (counters zeroed)
     std::vector<double> restarts_; // times the operating time was restarted
     std::int64_t hourBase_ = 0;    // hour index of ring number 0
     std::int64_t dayBase_ = 0;     // day index of ring number 0
+    std::int64_t hourBegin_ = 0;   // first hour archived
+    std::int64_t dayBegin_ = 0;    // first day archived
     Tab config_;
     std::vector<JournalEntry> journal_;
     std::array<std::int32_t, 4> pulseBase_{};
