@@ -14,7 +14,8 @@ int countShown(const std::vector<int>& order) {
 }
 
 ResultCode resultFromByte5(const Tab& reply) {
-    if (reply.size() < 6)
+    // A frame without payload has its checksum at byte 5, not a code.
+    if (reply.size() < 7)
         return ResultCode::PasswordMismatch;
     switch (reply[5]) {
     case 0:

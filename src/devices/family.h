@@ -45,7 +45,8 @@ int countShown(const std::vector<int>& order);
 
 // The calculator's answer to a command that changes something in it.
 enum class ResultCode { Done, JumperOpen, PasswordMismatch };
-// Byte 5 of a reply: 0 done, 1 jumper open, anything else (or no byte 5) password mismatch.
+// Byte 5 of a reply: 0 done, 1 jumper open, anything else password mismatch; a reply without
+// payload carries no code and counts as anything else.
 ResultCode resultFromByte5(const Tab& reply);
 // "" for Done, "не замкнута перемычка", "не совпал пароль".
 QString resultText(ResultCode code);

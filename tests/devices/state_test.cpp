@@ -132,10 +132,11 @@ TEST_F(StateTest, DecodesEveryFamilyIntoDisplayStrings) {
         EXPECT_TRUE(program.StateRead);
         EXPECT_TRUE(test::sameList(f.SLfromState(program, 0), c.system1));
         EXPECT_EQ(f.SLfromState(program, 0).size(), f.tables(c.type).StateNames.size());
-        if (f.systems() == 2)
+        if (f.systems() == 2) {
             EXPECT_TRUE(test::sameList(f.SLfromState(program, 1), c.system2));
-        else
+        } else {
             EXPECT_TRUE(c.system2.isEmpty());
+        }
     }
 }
 
