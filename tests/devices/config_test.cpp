@@ -314,6 +314,23 @@ TEST_F(ConfigTest, DefaultRecords) {
     EXPECT_FALSE(family(128).HasDefaultConfig());
 }
 
+TEST_F(ConfigTest, CaptionsAndContractNames) {
+    const FamilyTables& t234 = family(234).tables(234);
+    EXPECT_TRUE(
+        sameList(t234.ParamCaptions.mid(0, 4), {"вес имп.Vп", "вес имп.Vo", "вес имп.Vx", "Отчетный день"}));
+    EXPECT_EQ(t234.ParamCaptions[7], "2-я t°C XBC для открытых систем");
+    // System 1's six contract values, then system 2's, in the order of contractBit's values.
+    const QStringList six = {"Договорное Tп", "Договорное Tо", "Договорное Tх",
+                             "Договорное Pп", "Договорное Pо", "Договорное Pх"};
+    EXPECT_TRUE(sameList(t234.ContractNames, six + six));
+    EXPECT_TRUE(sameList(family(235).tables(235).ContractNames, six + six));
+    EXPECT_EQ(family(229).tables(229).ParamCaptions[2], "вес имп.3-го р-мера,л/имп");
+    EXPECT_EQ(family(228).tables(228).ParamCaptions, family(229).tables(229).ParamCaptions);
+    EXPECT_EQ(family(225).tables(225).ParamCaptions[5], "ограничение t°С ГВС");
+    EXPECT_EQ(family(227).tables(227).ParamCaptions[3], "вес имп.3-го р-мера,л/имп");
+    EXPECT_EQ(family(227).tables(227).ParamHeads[1][2], "ГВС");
+}
+
 TEST(RangeTable225, ReportsEveryValueOutsideItsRange) {
     struct Case {
         const char* what;

@@ -277,6 +277,22 @@ TEST(PulseCounter, ChannelFieldsFollowTheModification) {
     EXPECT_EQ(shownChannels(5), (std::vector<int>{1, 2, 3})); // only 4 shows channel 4
 }
 
+TEST_F(StateTest, OneObjectPerFamilyForTheWholeRun) {
+    EXPECT_EQ(program.families.of(229), program.families.of(230));
+    EXPECT_EQ(program.families.of(234), program.families.of(235));
+    EXPECT_NE(program.families.of(228), program.families.of(229));
+    EXPECT_EQ(program.families.of(226), nullptr);
+    const FamilyId ids[] = {FamilyId::U128, FamilyId::U25, FamilyId::U27,
+                            FamilyId::U28,  FamilyId::U29, FamilyId::U34};
+    for (FamilyId id : ids)
+        EXPECT_EQ(program.families.get(id)->id(), id);
+    // The last state of one family stays while another family is in use.
+    Family& f225 = family(225);
+    ASSERT_EQ(f225.DecState(program, reply225().done()), QString());
+    ASSERT_EQ(family(227).DecState(program, reply227().done()), QString());
+    EXPECT_TRUE(test::sameList(f225.SLfromState(program), kShown225));
+}
+
 TEST_F(StateTest, TablesPerType) {
     struct Case {
         int type;
