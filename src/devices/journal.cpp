@@ -7,44 +7,6 @@
 #include <algorithm>
 
 namespace fots {
-namespace {
-
-float singleAt(const Tab& image, std::size_t offset) {
-    return static_cast<float>(GetSingle(image, offset));
-}
-
-// Decodes a 46-byte image in the configuration layout of 228/229/230.
-std::array<JournalSystem, 2> decodeImage(const Tab& image) {
-    std::array<JournalSystem, 2> s;
-    for (int i = 0; i < 2; ++i) {
-        const std::size_t w = i == 0 ? 5 : 11;
-        for (int k = 0; k < 3; ++k)
-            s[i].weights[k] = GetWord(image, w + 2 * k);
-        s[i].kind = image[17 + i] + 1;
-        s[i].minFlow = singleAt(image, i == 0 ? 25 : 29);
-        s[i].maxFlow = singleAt(image, i == 0 ? 33 : 37);
-        // One value for the device, copied into both systems.
-        s[i].cold1 = image[19];
-        s[i].cold2 = image[20];
-        s[i].reportDay = image[41];
-        s[i].sumFlag = image[42];
-        s[i].secondTempFlag = image[43];
-        // The period of the second cold-water temperature is sent once, in system 1's place;
-        // it applies to the device, so system 2 shows the entry's own values.
-        s[i].startDay = image[21];
-        s[i].startMonth = image[22];
-        s[i].endDay = image[23];
-        s[i].endMonth = image[24];
-    }
-    return s;
-}
-
-QString integer(int v) {
-    return Format(QStringLiteral("%d"), {v});
-}
-
-} // namespace
-
 bool hasJournal(int type) {
     return type == 229 || type == 230 || type == 234 || type == 235;
 }
@@ -88,7 +50,14 @@ QString DecJournal(const Program& program, int block, int entry, const Tab& repl
     e.dateWord = GetWord(reply, 5);
     e.minutes = GetWord(reply, 7);
     e.image = JournalImage(reply);
-    e.systems = decodeImage(e.image);
+    const QString imageMessage = decodePar229(program, e.image, e.systems);
+    if (!imageMessage.isEmpty()) // cannot happen: the image is well-formed and the number checked
+        return imageMessage;
+    // Sent once for the device: system 2 shows the entry's own period, not a stale one.
+    e.systems[1].startDay = e.systems[0].startDay;
+    e.systems[1].startMonth = e.systems[0].startMonth;
+    e.systems[1].endDay = e.systems[0].endDay;
+    e.systems[1].endMonth = e.systems[0].endMonth;
     out = std::move(e);
     return {};
 }
@@ -132,24 +101,12 @@ QStringList journalNoDataRow() {
     return row;
 }
 
-QStringList journalParamStrings(const Program& program, const JournalSystem& s) {
-    const auto floating = [&](double v) { return Format(program.NumFmt, {v}); };
-    QStringList out;
-    // Weights as stored (litres per pulse x 10), as the configuration grid shows them.
-    for (int w : s.weights)
-        out << floating(w);
-    out << integer(s.kind) << integer(s.cold1) << integer(s.cold2) << integer(s.startDay)
-        << integer(s.startMonth) << integer(s.endDay) << integer(s.endMonth) << floating(s.minFlow)
-        << floating(s.maxFlow) << integer(s.reportDay) << integer(s.sumFlag) << integer(s.secondTempFlag);
-    return out;
-}
-
 QStringList journalRow(const Program& program, const JournalEntry& e, int system) {
     const QString date = FormatDateTime(ShortDateFormat(), QDateTime(e.date(), QTime(0, 0)));
     QStringList row;
     row << Format(QStringLiteral("%d %.2d %d %s %.2d:%.2d"),
                   {e.block, e.entry, system + 1, date, e.minutes / 60, e.minutes % 60});
-    row << journalParamStrings(program, e.systems[system == 1 ? 1 : 0]);
+    row << paramStrings229(program, e.systems[system == 1 ? 1 : 0]);
     return row;
 }
 

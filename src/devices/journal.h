@@ -8,12 +8,15 @@
 //
 // The entry is turned into a 46-byte configuration reply of that layout (the configuration
 // image: bytes 0..4 of the reply with length 46 and command 5, the payload at 5..44, the
-// checksum at 45) and decoded from there into values of its own: a journal entry never
-// replaces the configuration records the program keeps for its device.
+// checksum at 45) and decoded from there with the configuration decoder of 229 into records
+// of the entry's own: a journal entry never replaces the configuration records the program
+// keeps for its device. The period of the second cold-water temperature, which that layout
+// carries once, in system 1's place, is shown for both systems.
 //
 // Shorter replies, down to 46 bytes, are accepted: the configuration bytes they do not carry
 // are 0 in the image (the checksum byte of the reply is never taken for a value).
 
+#include "devices/u29.h"
 #include "protocol/upo.h"
 
 #include <QDate>
@@ -42,25 +45,14 @@ bool hasJournal(int type);
 // The payload of a request: block 0..2, entry 0..10 (FrameError outside).
 Tab JournalPayload(int block, int entry);
 
-// One heating system's values in the configuration layout of 228/229/230.
-struct JournalSystem {
-    std::array<int, 3> weights{}; // pulse-weight words: litres per pulse x 10
-    int kind = 0;                 // heating-system code 1..4 (stored as code - 1)
-    int cold1 = 0, cold2 = 0;     // first and second cold-water temperature, °C
-    int startDay = 0, startMonth = 0, endDay = 0, endMonth = 0; // period of the second one
-    float minFlow = 0, maxFlow = 0;
-    int reportDay = 0;
-    int sumFlag = 0;        // sum with non-fatal errors: 0 yes
-    int secondTempFlag = 0; // use the second cold-water temperature: 1 yes
-};
-
 struct JournalEntry {
     int block = 0;
     int entry = 0;
     int dateWord = 0; // days, 1 = 01.01.2000
     int minutes = 0;  // after midnight
     Tab image;        // the 46-byte configuration image
-    std::array<JournalSystem, 2> systems;
+    // The image decoded with the configuration decoder of 229 into records of the entry's own.
+    Par229Pair systems{};
 
     QDate date() const;
 };
@@ -80,11 +72,8 @@ QString journalLogHeader(int block, int entry);
 QStringList journalHeads(int row);
 QStringList journalNoDataRow();
 
-// The 15 values of one system, formatted as the configuration grid shows them: weights and
-// flow limits with program.NumFmt, the rest as whole numbers.
-QStringList journalParamStrings(const Program& program, const JournalSystem& system);
-
-// The grid row of an entry's system (0 or 1): "0 00 1 20.08.2010 08:21" and the 15 values.
+// The grid row of an entry's system (0 or 1): "0 00 1 20.08.2010 08:21" and the 15 values
+// of that system as the configuration grid of 229 shows them.
 QStringList journalRow(const Program& program, const JournalEntry& entry, int system);
 
 // The grid row of a refused entry's system: "0 00 1" and the refusal's reasons on one line.
