@@ -63,7 +63,7 @@ Tab BuildFrame(const Program& program, int command, const Tab& payload) {
 Tab DefaultFrame(const Program& program) {
     if (program.CurNo > 0 && program.CurType > 0)
         return BuildFrame(program, 0);
-    return {0x06, 0x00, 0x00, 0x00, 0x00, 0xFA};
+    return kBroadcastIdentity;
 }
 
 std::uint8_t FrameSum(const std::uint8_t* bytes, std::size_t count) {

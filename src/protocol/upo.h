@@ -37,6 +37,9 @@ bool isDevType(int type);
 // 1 <= number <= 65535 and 128 <= type <= 235.
 bool ValidNoTu(int number, int type);
 
+// The identity request every device answers, whatever its address.
+inline const Tab kBroadcastIdentity{0x06, 0x00, 0x00, 0x00, 0x00, 0xFA};
+
 // A request addressed to program.CurType / CurNo.
 Tab BuildFrame(const Program& program, int command, const Tab& payload = {});
 // Command 0 to the current address when both are positive, else 06 00 00 00 00 FA.

@@ -1,0 +1,49 @@
+#pragma once
+// The link options shared by the commands of fots-cli and the objects they set up.
+
+#include "app/program.h"
+#include "app/status.h"
+#include "links/serialport.h"
+#include "links/udplink.h"
+#include "protocol/exchange.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+
+#include <memory>
+
+namespace fots::cli {
+
+// Status texts go to stderr, one line each.
+class StderrStatus : public StatusSink {
+public:
+    void show(StatusLabel label, StatusState state, const QString& text) override;
+    bool verbose = false;
+};
+
+struct UsageError {
+    QString message;
+};
+
+void addLinkOptions(QCommandLineParser& parser);
+
+// A program with its port, UDP client and exchange engine, set up from the link options.
+class Link {
+public:
+    // Throws UsageError for options that do not fit together or cannot be parsed.
+    Link(Program& program, const QCommandLineParser& parser);
+    ExchangeEngine& engine() { return *engine_; }
+    StderrStatus& status() { return status_; }
+    // A description of the link for messages: the port path or the UDP address.
+    QString describe() const;
+
+private:
+    Program& program_;
+    SerialPort port_;
+    UdpLink udp_;
+    std::unique_ptr<ExchangeEngine> engine_;
+    StderrStatus status_;
+    QString description_;
+};
+
+} // namespace fots::cli
