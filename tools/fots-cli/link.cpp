@@ -1,5 +1,7 @@
 #include "link.h"
 
+#include "commands.h"
+
 #include "devices/registry.h"
 
 #include <cstdio>
@@ -10,7 +12,8 @@ int parseNumber(const QString& text, const QString& what, int low, int high) {
     bool ok = false;
     const int v = text.toInt(&ok);
     if (!ok || v < low || v > high)
-        throw UsageError{QStringLiteral("%1: %2 is not a number from %3 to %4").arg(what, text).arg(low).arg(high)};
+        throw UsageError{
+            QStringLiteral("%1: %2 is not a number from %3 to %4").arg(what, text).arg(low).arg(high)};
     return v;
 }
 } // namespace
@@ -24,21 +27,26 @@ void StderrStatus::show(StatusLabel label, StatusState state, const QString& tex
 }
 
 void addLinkOptions(QCommandLineParser& parser) {
-    parser.addOption({QStringLiteral("port"), QStringLiteral("Serial port device path (/dev/ttyUSB0, /dev/pts/N)."),
-                      QStringLiteral("PATH")});
-    parser.addOption({QStringLiteral("baud"), QStringLiteral("Baud rate of the serial port (default 9600)."),
-                      QStringLiteral("N"), QStringLiteral("9600")});
-    parser.addOption({QStringLiteral("timeout"),
-                      QStringLiteral("Input time-out in milliseconds, per byte (default 2000)."), QStringLiteral("MS"),
-                      QStringLiteral("2000")});
-    parser.addOption({QStringLiteral("udp"), QStringLiteral("Reach the calculator over UDP (port 5001 by default)."),
-                      QStringLiteral("HOST[:PORT]")});
-    parser.addOption({QStringLiteral("imitate"), QStringLiteral("Answer from imitated replies of a device type."),
-                      QStringLiteral("TYPE")});
-    parser.addOption({QStringLiteral("address"),
-                      QStringLiteral("Address a device without identification, e.g. 229:2208."),
-                      QStringLiteral("TYPE:NUMBER")});
-    parser.addOption({QStringLiteral("verbose"), QStringLiteral("Print every status text and the exchange log.")});
+    addOptionOnce(parser, {QStringLiteral("port"),
+                           QStringLiteral("Serial port device path (/dev/ttyUSB0, /dev/pts/N)."),
+                           QStringLiteral("PATH")});
+    addOptionOnce(parser,
+                  {QStringLiteral("baud"), QStringLiteral("Baud rate of the serial port (default 9600)."),
+                   QStringLiteral("N"), QStringLiteral("9600")});
+    addOptionOnce(parser, {QStringLiteral("timeout"),
+                           QStringLiteral("Input time-out in milliseconds, per byte (default 2000)."),
+                           QStringLiteral("MS"), QStringLiteral("2000")});
+    addOptionOnce(parser, {QStringLiteral("udp"),
+                           QStringLiteral("Reach the calculator over UDP (port 5001 by default)."),
+                           QStringLiteral("HOST[:PORT]")});
+    addOptionOnce(parser,
+                  {QStringLiteral("imitate"),
+                   QStringLiteral("Answer from imitated replies of a device type."), QStringLiteral("TYPE")});
+    addOptionOnce(parser, {QStringLiteral("address"),
+                           QStringLiteral("Address a device without identification, e.g. 229:2208."),
+                           QStringLiteral("TYPE:NUMBER")});
+    addOptionOnce(
+        parser, {QStringLiteral("verbose"), QStringLiteral("Print every status text and the exchange log.")});
 }
 
 Link::Link(Program& program, const QCommandLineParser& parser) : program_(program), port_(program) {
@@ -46,19 +54,23 @@ Link::Link(Program& program, const QCommandLineParser& parser) : program_(progra
     status_.verbose = parser.isSet(QStringLiteral("verbose"));
     if (status_.verbose) {
         engine_->logVisible = true;
-        engine_->log = [](const QString& s) { std::fprintf(stderr, "%s", qPrintable(QString(s).replace('\r', ""))); };
+        engine_->log = [](const QString& s) {
+            std::fprintf(stderr, "%s", qPrintable(QString(s).replace('\r', "")));
+        };
     }
     const bool serial = parser.isSet(QStringLiteral("port"));
     const bool udp = parser.isSet(QStringLiteral("udp"));
     const bool imitate = parser.isSet(QStringLiteral("imitate"));
     if (int(serial) + int(udp) + int(imitate) != 1)
         throw UsageError{QStringLiteral("choose one link: --port PATH, --udp HOST[:PORT] or --imitate TYPE")};
-    const int timeout = parseNumber(parser.value(QStringLiteral("timeout")), QStringLiteral("--timeout"), 1, 600000);
+    const int timeout =
+        parseNumber(parser.value(QStringLiteral("timeout")), QStringLiteral("--timeout"), 1, 600000);
     port_.setInputTimeout(timeout);
     if (serial) {
         const QString path = parser.value(QStringLiteral("port"));
         port_.setPortName(path);
-        port_.setBaudRate(parseNumber(parser.value(QStringLiteral("baud")), QStringLiteral("--baud"), 50, 4000000));
+        port_.setBaudRate(
+            parseNumber(parser.value(QStringLiteral("baud")), QStringLiteral("--baud"), 50, 4000000));
         engine_->linkPage = LinkPage::Com;
         description_ = path;
     } else if (udp) {
@@ -66,7 +78,8 @@ Link::Link(Program& program, const QCommandLineParser& parser) : program_(progra
         const int colon = static_cast<int>(target.lastIndexOf(QLatin1Char(':')));
         engine_->linkPage = LinkPage::Net;
         engine_->ipAddress = colon > 0 ? target.left(colon) : target;
-        engine_->ipPort = colon > 0 ? parseNumber(target.mid(colon + 1), QStringLiteral("--udp port"), 1, 65535) : 5001;
+        engine_->ipPort =
+            colon > 0 ? parseNumber(target.mid(colon + 1), QStringLiteral("--udp port"), 1, 65535) : 5001;
         if (engine_->ipAddress.isEmpty())
             throw UsageError{QStringLiteral("--udp needs a host")};
         description_ = QStringLiteral("%1:%2").arg(engine_->ipAddress).arg(engine_->ipPort);
@@ -80,12 +93,15 @@ Link::Link(Program& program, const QCommandLineParser& parser) : program_(progra
         const int type = parseNumber(parts[0], QStringLiteral("--address type"), kMinTypeCode, kMaxTypeCode);
         const int number = parseNumber(parts[1], QStringLiteral("--address number"), 1, 65535);
         if (!isServedType(type))
-            throw UsageError{QStringLiteral("--address: type %1 is not served (%2)").arg(type).arg(TuName(type))};
+            throw UsageError{
+                QStringLiteral("--address: type %1 is not served (%2)").arg(type).arg(TuName(type))};
         program_.CurType = type;
         program_.CurNo = number;
     }
 }
 
-QString Link::describe() const { return description_; }
+QString Link::describe() const {
+    return description_;
+}
 
 } // namespace fots::cli

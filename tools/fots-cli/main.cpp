@@ -1,63 +1,64 @@
 #include "app/paths.h"
 #include "app/program.h"
-#include "devices/registry.h"
+#include "commands.h"
 #include "link.h"
-#include "protocol/identify.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QJsonDocument>
-#include <QJsonObject>
+#include <QSet>
 
+#include <algorithm>
 #include <cstdio>
 
-namespace {
+namespace fots::cli {
 
-// Exit status: 0 success, 1 the device or link failed, 2 wrong usage.
-enum Exit { kOk = 0, kLinkFailed = 1, kUsage = 2 };
-
-void print(const QString& text) { std::fprintf(stdout, "%s\n", text.toUtf8().constData()); }
-
-int identify(fots::Program& program, fots::cli::Link& link, bool json) {
-    if (!fots::identifyDevice(program, link.engine())) {
-        std::fprintf(stderr, "%s (%s)\n", qPrintable(QStringLiteral("НЕТ СВЯЗИ")), qPrintable(link.describe()));
-        return kLinkFailed;
-    }
-    if (program.CurType < 0) {
-        std::fprintf(stderr, "ответ не является ответом на запрос идентификации\n");
-        return kLinkFailed;
-    }
-    const QString name = fots::TuName(program.CurType);
-    if (json) {
-        const QJsonObject o{{QStringLiteral("type"), program.CurType},
-                            {QStringLiteral("name"), name},
-                            {QStringLiteral("number"), program.CurNo}};
-        print(QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)));
-    } else {
-        print(QStringLiteral("%1 %2 № %3").arg(program.CurType).arg(name).arg(program.CurNo));
-    }
-    return kOk;
+std::vector<Command>& commands() {
+    static std::vector<Command> list;
+    return list;
 }
 
-} // namespace
+void addOptionOnce(QCommandLineParser& parser, const QCommandLineOption& option) {
+    // fots-cli has one parser, so the names it holds can be kept here.
+    static QSet<QString> added;
+    if (added.contains(option.names().first()))
+        return;
+    added.insert(option.names().first());
+    parser.addOption(option);
+}
+
+void print(const QString& text) {
+    std::fprintf(stdout, "%s\n", text.toUtf8().constData());
+}
+
+} // namespace fots::cli
 
 int main(int argc, char* argv[]) {
+    using namespace fots::cli;
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("fots-cli"));
     QCoreApplication::setApplicationVersion(QStringLiteral(FOTS_VERSION));
 
+    std::vector<Command>& list = commands();
+    std::sort(list.begin(), list.end(), [](const Command& a, const Command& b) { return a.name < b.name; });
+    QString description =
+        QStringLiteral("Runs the program's operations on a calculator without a window.\n\nCommands:\n");
+    for (const Command& c : list)
+        description += QStringLiteral("  %1 %2\n").arg(c.name, -10).arg(c.synopsis);
+    description += QStringLiteral("\nExit status: 0 success, 1 the link or device failed, 2 wrong usage.");
+
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Runs the program's operations on a calculator without a window.\n\n"
-        "Commands:\n"
-        "  identify   identify the device on the link: type code, type name, serial number\n\n"
-        "Exit status: 0 success, 1 the link or device failed, 2 wrong usage."));
+    parser.setApplicationDescription(description);
     parser.addHelpOption();
     parser.addVersionOption();
-    parser.addOption({QStringLiteral("home"), QStringLiteral("Program folder holding ДАННЫЕ."), QStringLiteral("DIR")});
-    parser.addOption({QStringLiteral("json"), QStringLiteral("Machine-readable output.")});
-    fots::cli::addLinkOptions(parser);
-    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("The operation to run (see above)."));
+    addOptionOnce(parser, {QStringLiteral("home"), QStringLiteral("Program folder holding ДАННЫЕ."),
+                           QStringLiteral("DIR")});
+    addOptionOnce(parser, {QStringLiteral("json"), QStringLiteral("Machine-readable output.")});
+    addLinkOptions(parser);
+    for (const Command& c : list)
+        if (c.addOptions)
+            c.addOptions(parser);
+    parser.addPositionalArgument(QStringLiteral("command"),
+                                 QStringLiteral("The operation to run (see above)."));
     if (!parser.parse(QCoreApplication::arguments())) {
         std::fprintf(stderr, "fots-cli: %s\n", qPrintable(parser.errorText()));
         return kUsage;
@@ -70,21 +71,19 @@ int main(int argc, char* argv[]) {
     fots::Program program;
     program.home = fots::resolveHome(QCoreApplication::arguments(), QCoreApplication::applicationDirPath());
 
-    const QStringList args = parser.positionalArguments();
+    QStringList args = parser.positionalArguments();
     if (args.isEmpty()) {
         std::fprintf(stderr, "fots-cli: no command given (see --help)\n");
         return kUsage;
     }
+    const QString name = args.takeFirst();
+    const auto command =
+        std::find_if(list.begin(), list.end(), [&](const Command& c) { return c.name == name; });
     try {
-        const QString command = args.first();
-        if (command == QLatin1String("identify")) {
-            if (args.size() != 1)
-                throw fots::cli::UsageError{QStringLiteral("identify takes no arguments")};
-            fots::cli::Link link(program, parser);
-            return identify(program, link, parser.isSet(QStringLiteral("json")));
-        }
-        throw fots::cli::UsageError{QStringLiteral("unknown command: ") + command};
-    } catch (const fots::cli::UsageError& e) {
+        if (command == list.end())
+            throw UsageError{QStringLiteral("unknown command: ") + name};
+        return command->run(program, parser, args);
+    } catch (const UsageError& e) {
         std::fprintf(stderr, "fots-cli: %s\n", qPrintable(e.message));
         return kUsage;
     } catch (const std::exception& e) {

@@ -1,0 +1,45 @@
+#include "protocol/identify.h"
+#include "commands.h"
+#include "devices/registry.h"
+#include "link.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <cstdio>
+
+namespace fots::cli {
+namespace {
+
+int identify(Program& program, const QCommandLineParser& parser, const QStringList& args) {
+    if (!args.isEmpty())
+        throw UsageError{QStringLiteral("identify takes no arguments")};
+    Link link(program, parser);
+    if (!identifyDevice(program, link.engine())) {
+        std::fprintf(stderr, "%s (%s)\n", qPrintable(QStringLiteral("НЕТ СВЯЗИ")),
+                     qPrintable(link.describe()));
+        return kLinkFailed;
+    }
+    if (program.CurType < 0) {
+        std::fprintf(stderr, "ответ не является ответом на запрос идентификации\n");
+        return kLinkFailed;
+    }
+    const QString name = TuName(program.CurType);
+    if (parser.isSet(QStringLiteral("json"))) {
+        const QJsonObject o{{QStringLiteral("type"), program.CurType},
+                            {QStringLiteral("name"), name},
+                            {QStringLiteral("number"), program.CurNo}};
+        print(QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)));
+    } else {
+        print(QStringLiteral("%1 %2 № %3").arg(program.CurType).arg(name).arg(program.CurNo));
+    }
+    return kOk;
+}
+
+const RegisterCommand
+    registered({QStringLiteral("identify"),
+                QStringLiteral("identify the device on the link: type code, type name, serial number"),
+                nullptr, identify});
+
+} // namespace
+} // namespace fots::cli
