@@ -13,7 +13,7 @@
 namespace fots {
 namespace {
 
-const QByteArray kBroadcast("\x06\x00\x00\x00\x00\xFA", 6);
+const QByteArray kBroadcast = TabToStr(kBroadcastIdentity);
 
 struct BusyGuard {
     bool& flag;
