@@ -1,4 +1,5 @@
 #include "archives/arhread.h"
+#include "archives/arhview.h"
 #include "arhoutput.h"
 #include "commands.h"
 #include "link.h"
@@ -27,14 +28,23 @@ int logger(Program& program, const QCommandLineParser& parser, const QStringList
     ArchiveReader reader(program, engine, status);
     reader.message = [](const QString& text) { std::fprintf(stderr, "%s\n", qPrintable(text)); };
     LoggerFile file;
-    const LoggerImport import =
-        importLoggerFile(program, engine, reader, status, file, args[0], QDate::currentDate(),
-                         [](const QString& text) { std::fprintf(stderr, "%s\n", qPrintable(text)); });
+    // The archive page shows "весь архив" before the import switches to "все записи": the
+    // range the reading's time estimate starts from.
+    if (file.AnalyseLoggerFile(args[0], archiveDescription(program)).isEmpty()) {
+        program.CurType = file.type;
+        RGdtpClick(program, status, kPresetWholeArchive, file.period, QDate::currentDate());
+    }
+    const bool verbose = parser.isSet(QStringLiteral("verbose"));
+    const LoggerImport import = importLoggerFile(program, engine, reader, status, file, args[0],
+                                                 QDate::currentDate(), [verbose](const QString& text) {
+                                                     if (verbose)
+                                                         std::fprintf(stderr, "%s\n", qPrintable(text));
+                                                 });
     if (!import.message.isEmpty())
         std::fprintf(stderr, "%s\n", qPrintable(import.message));
     if (!import.ok)
         return kLinkFailed;
-    if (parser.isSet(QStringLiteral("verbose")))
+    if (verbose)
         std::fprintf(stderr, "%s\n", qPrintable(file.LoggerFileReport(QLatin1Char('\n'))));
     const bool chosen = parser.isSet(QStringLiteral("difference")) || parser.isSet(QStringLiteral("system"));
     const int tab = chosen ? archiveTab(program, parser, file.period) : import.tab;
