@@ -13,6 +13,7 @@
 #include "simdevice.h"
 #include "testsupport.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace fots {
@@ -295,6 +296,49 @@ TEST_F(ArhReadTest, DiagnosticLogHoldsTheNumbersAndEveryRequest) {
                                             .arg(128)
                                             .arg(n + 256 * 128)))
         << log.lines[3].toStdString();
+}
+
+// Imitated replies from a calculator's model; the commands asked are counted.
+class ModelImitation : public ImitationSource {
+public:
+    explicit ModelImitation(sim::SimDevice& device) : device_(device) {}
+    Tab reply(const Tab& request) override {
+        commands.push_back(request[4]);
+        return device_.answer(request);
+    }
+    std::vector<int> commands;
+
+private:
+    sim::SimDevice& device_;
+};
+
+TEST_F(ArhReadTest, ImitationDrawsTheNumbersOf225And227AndAsksThe229) {
+    const struct {
+        int type;
+        bool asks21;
+        int hourTop, dayTop;
+    } cases[] = {{225, false, 1022, 126}, {227, true, 1022, 126}, {228, true, 958, 60}, {229, true, 959, 61}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        sim::SimDevice model(calculator(c.type), [this] { return now; });
+        ModelImitation imitation(model);
+        engine->imitation = true;
+        engine->imitator = &imitation;
+        program.CurType = c.type;
+        program.CurNo = 2208;
+        preset(kPresetDay, TArhiveType::atDay);
+        ASSERT_EQ(reader->AreadArhExecute(TArhiveType::atDay), ArchiveReader::Outcome::Read);
+        EXPECT_EQ(std::count(imitation.commands.begin(), imitation.commands.end(), 21), c.asks21 ? 1 : 0);
+        withArhStore(program.archives, c.type, [&](const auto& store) {
+            EXPECT_GE(store.CurHourNo, 0);
+            EXPECT_LE(store.CurHourNo, c.hourTop);
+            EXPECT_GE(store.CurDayNo, 0);
+            EXPECT_LE(store.CurDayNo, c.dayTop);
+            if (c.type == 229) { // numbers as the model reports them
+                EXPECT_EQ(store.CurDayNo, model.reportedNumber(ArchiveKind::Day) - 1);
+            }
+        });
+    }
 }
 
 TEST(BuildArhIndex, OrderDatesAndRequestBytes) {
