@@ -223,6 +223,19 @@ TEST_F(ArhReadTest, EmptyArchiveEndsTheReadUnlessAllRecordsAreWanted) {
     EXPECT_EQ(lastText(), QStringLiteral("архив прочитан от корки до корки"));
 }
 
+TEST_F(ArhReadTest, NewestRecordAtTheTopOfTheRingIsReportedAsZeroAndReadFromTheTop) {
+    sim::DeviceOptions o = calculator(229);
+    o.ageDays = 61; // 62 days archived: the newest is number 61
+    start(o);
+    ASSERT_EQ(device->reportedNumber(ArchiveKind::Day), 0);
+    preset(kPresetWholeArchive, TArhiveType::atDay);
+    ASSERT_EQ(reader->AreadArhExecute(TArhiveType::atDay), ArchiveReader::Outcome::Read);
+    EXPECT_EQ(program.archives.U29.CurDayNo, -1);
+    EXPECT_EQ(reader->MissingCount, 0);
+    expectWholeRing(records<Tarh229>(TArhiveType::atDay), program.archives.U29.ArhIndex, *device,
+                    ArchiveKind::Day);
+}
+
 TEST_F(ArhReadTest, StopAfterTenRecordsKeepsThemSortedWithTheirDates) {
     start(calculator(234));
     preset(kPresetWeek, TArhiveType::atHour);
