@@ -13,6 +13,8 @@
 #include "simdevice.h"
 #include "testsupport.h"
 
+#include <QFile>
+
 #include <algorithm>
 #include <memory>
 
@@ -234,6 +236,30 @@ TEST_F(ArhReadTest, NewestRecordAtTheTopOfTheRingIsReportedAsZeroAndReadFromTheT
     EXPECT_EQ(reader->MissingCount, 0);
     expectWholeRing(records<Tarh229>(TArhiveType::atDay), program.archives.U29.ArhIndex, *device,
                     ArchiveKind::Day);
+}
+
+TEST_F(ArhReadTest, BytesLogOf227IsKeptOnlyWhenEveryRecordIsRead) {
+    sim::DeviceOptions o = calculator(227);
+    o.emptyArchive = true;
+    start(o);
+    const QString path = homePath(QStringLiteral("байты архива.txt"));
+    preset(kPresetWeek, TArhiveType::atDay);
+    reader->AreadArhExecute(TArhiveType::atDay);
+    EXPECT_FALSE(QFile::exists(path));
+
+    preset(kPresetAllRecords, TArhiveType::atDay);
+    reader->memoVisible = true;
+    QString memo;
+    reader->memo = [&](const QString& s) { memo += s; };
+    ASSERT_EQ(reader->AreadArhExecute(TArhiveType::atDay), ArchiveReader::Outcome::Read);
+    const TextReadResult log = readTextLines(path);
+    ASSERT_TRUE(log.ok);
+    // The numbers, then per record its request bytes and one line per reply byte.
+    ASSERT_EQ(log.lines.size(), 2 + 128 * (1 + 41));
+    EXPECT_EQ(log.lines[2], QStringLiteral("запрос=128[1] 127[0]"));
+    EXPECT_EQ(log.lines[3], QStringLiteral("000=41 hex=29"));
+    EXPECT_EQ(log.lines[4], QStringLiteral("001=227 hex=E3"));
+    EXPECT_EQ(memo, log.lines.join(QStringLiteral("\r\n")));
 }
 
 TEST_F(ArhReadTest, StopAfterTenRecordsKeepsThemSortedWithTheirDates) {
