@@ -13,6 +13,8 @@
 namespace {
 
 constexpr int kTypes[] = {225, 227, 228, 229, 230, 234, 235};
+// 227 has no logger files.
+constexpr int kLoggerTypes[] = {225, 228, 229, 230, 234, 235};
 
 QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
     const QString path = dir.filePath(name);
@@ -30,6 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const QTemporaryDir dir;
     const int type = kTypes[data[0] % std::size(kTypes)];
     const bool hourly = data[1] & 1;
+    const int loggerType = kLoggerTypes[data[1] / 2 % std::size(kLoggerTypes)];
     const QByteArray rest(reinterpret_cast<const char*>(data + 2), static_cast<qsizetype>(size - 2));
 
     fots::Program program;
@@ -44,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
 
     fots::LoggerFile file;
-    const QString name = QStringLiteral("2208%1.%2").arg(hourly ? 'H' : 'D').arg(type);
+    const QString name = QStringLiteral("2208%1.%2").arg(hourly ? 'H' : 'D').arg(loggerType);
     const QString error = file.LoadLoggerFile(writeFile(dir, name, rest), fots::builtInArchiveDescription());
     if (!error.isEmpty())
         std::abort();
