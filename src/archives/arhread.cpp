@@ -201,45 +201,46 @@ ArchiveReader::Outcome ArchiveReader::AreadArhExecute(TArhiveType kind) {
 }
 
 ArchiveReader::Outcome ArchiveReader::currentNumbers(const Rules& rules, int& hourNumber, int& dayNumber) {
-    const bool imitated = engine_.imitation && rules.imitation != Rules::Imitation::Ignored;
-    auto* random = QRandomGenerator::global();
-    if (!imitated || rules.imitation == Rules::Imitation::RequestIgnored) {
-        const Tab request = BuildFrame(program_, kCmdNumbers);
-        bool accepted = false;
-        for (int attempt = 1; attempt <= rules.numberAttempts && !accepted; ++attempt) {
-            if (rules.numberAttempts > 1)
-                status_.ShowBusy(program_, StatusLabel::Device,
-                                 QStringLiteral(" Определение текущих номеров записей... Попытка № ") +
-                                     QString::number(attempt));
-            Tab reply;
-            if (!engine_.Exchange(request, reply)) {
-                status_.ShowFail(program_, StatusLabel::Device, kNoLinkText);
-                return Outcome::NoLink;
-            }
-            if (rules.strictNumbers && reply.size() > 9)
-                reply.resize(9);
-            lastReply_ = reply;
-            const std::size_t needed = rules.dailyWord ? 9 : 8;
-            accepted = rules.strictNumbers ? reply.size() == 9 && reply[0] == 9 && reply[4] == kCmdNumbers
-                                           : reply.size() >= needed;
+    const Tab request = BuildFrame(program_, kCmdNumbers);
+    if (engine_.imitation && rules.imitation != Rules::Imitation::Ignored) {
+        // Imitated numbers are drawn; 227 and 228 still send the request.
+        if (rules.imitation == Rules::Imitation::RequestIgnored) {
+            Tab ignored;
+            engine_.Exchange(request, ignored);
         }
-        // A reply too short to hold the numbers is refused like the rejected replies of 225.
-        if (!accepted) {
-            status_.ShowFail(program_, StatusLabel::Device,
-                             Format(QStringLiteral("%d:Ошибка чтения текущих номеров записей. Повторите..."),
-                                    {int(lastReply_.size()) - 9}));
-            return Outcome::BadNumbers;
-        }
-        if (!imitated) {
-            hourNumber = GetWord(lastReply_, 5);
-            dayNumber = rules.dailyWord ? GetWord(lastReply_, 7) : lastReply_[7];
-            return Outcome::Read;
-        }
-    } else {
         lastReply_.clear();
+        auto* random = QRandomGenerator::global();
+        hourNumber = int(random->bounded(rules.imitationHourMax + 1)) + 1;
+        dayNumber = int(random->bounded(rules.imitationDayMax + 1)) + 1;
+        return Outcome::Read;
     }
-    hourNumber = int(random->bounded(rules.imitationHourMax + 1)) + 1;
-    dayNumber = int(random->bounded(rules.imitationDayMax + 1)) + 1;
+    bool accepted = false;
+    for (int attempt = 1; attempt <= rules.numberAttempts && !accepted; ++attempt) {
+        if (rules.numberAttempts > 1)
+            status_.ShowBusy(program_, StatusLabel::Device,
+                             QStringLiteral(" Определение текущих номеров записей... Попытка № ") +
+                                 QString::number(attempt));
+        Tab reply;
+        if (!engine_.Exchange(request, reply)) {
+            status_.ShowFail(program_, StatusLabel::Device, kNoLinkText);
+            return Outcome::NoLink;
+        }
+        if (rules.strictNumbers && reply.size() > 9)
+            reply.resize(9);
+        lastReply_ = reply;
+        const std::size_t needed = rules.dailyWord ? 9 : 8;
+        accepted = rules.strictNumbers ? reply.size() == 9 && reply[0] == 9 && reply[4] == kCmdNumbers
+                                       : reply.size() >= needed;
+    }
+    // A reply too short to hold the numbers is refused like the rejected replies of 225.
+    if (!accepted) {
+        status_.ShowFail(program_, StatusLabel::Device,
+                         Format(QStringLiteral("%d:Ошибка чтения текущих номеров записей. Повторите..."),
+                                {int(lastReply_.size()) - 9}));
+        return Outcome::BadNumbers;
+    }
+    hourNumber = GetWord(lastReply_, 5);
+    dayNumber = rules.dailyWord ? GetWord(lastReply_, 7) : lastReply_[7];
     return Outcome::Read;
 }
 
