@@ -277,6 +277,10 @@ QString RGdtpClick(Program& program, StatusSink& status, int item, TArhiveType k
     return {};
 }
 
+QString arhNumFmt(int decimals) {
+    return Format(QStringLiteral("%s.%df"), {QStringLiteral("%"), decimals});
+}
+
 void DTPbChange(Program& program) {
     program.DateTolerance = 2;
     program.AllRecords = false;

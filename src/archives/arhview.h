@@ -40,6 +40,9 @@ int arhDepth(int type, TArhiveType kind);
 // type outside the depth table with "весь архив" shows its failure through the status.
 QString RGdtpClick(Program& program, StatusSink& status, int item, TArhiveType kind, const QDate& today);
 
+// The number format of floating values for a number of decimals (SEprecChange): "%.3f" for 3.
+QString arhNumFmt(int decimals);
+
 // A manual date change: ends the "весь архив" and "все записи" modes.
 void DTPbChange(Program& program);
 

@@ -152,6 +152,15 @@ TEST_F(ArhViewTest, EmptyViewShowsNoDataAndCannotBePrinted) {
     EXPECT_TRUE(TCaChange(program, 0).rows.isEmpty());
 }
 
+TEST_F(ArhViewTest, PrecisionSetsTheNumberFormatOfTheRows) {
+    EXPECT_EQ(arhNumFmt(3), QStringLiteral("%.3f"));
+    program.CurType = 225;
+    program.archives.U25.ArhDay = days225({10.123456});
+    wholeRange();
+    program.NumFmt = arhNumFmt(4);
+    EXPECT_EQ(TCaChange(program, 0).rows[2][2], QStringLiteral("10,1235"));
+}
+
 TEST_F(ArhViewTest, EndBeforeBeginMovesTheBegin) {
     program.CurType = 225;
     program.ArhBegin = 45000;

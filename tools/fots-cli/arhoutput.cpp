@@ -49,6 +49,9 @@ void addArchiveOutputOptions(QCommandLineParser& parser) {
     addOptionOnce(parser,
                   {QStringLiteral("to"), QStringLiteral("Last day of the archive range (default today)."),
                    QStringLiteral("DD.MM.YYYY")});
+    addOptionOnce(parser, {QStringLiteral("precision"),
+                           QStringLiteral("Decimals of the floating values, 2 to 9 (default 2)."),
+                           QStringLiteral("N")});
     addOptionOnce(parser, {QStringLiteral("out"),
                            QStringLiteral("Write the shown archive as FILE.Arh and its table as FILE.txt; a "
                                           "folder gets the proposed file name."),
@@ -105,6 +108,13 @@ void ProgressStatus::show(StatusLabel label, StatusState state, const QString& t
 
 int outputArchive(Program& program, const QCommandLineParser& parser, const ArchiveReader& reader, int tab) {
     const ArhTables& tables = *arhTablesOf(program.CurType);
+    if (parser.isSet(QStringLiteral("precision"))) {
+        bool ok = false;
+        const int decimals = parser.value(QStringLiteral("precision")).toInt(&ok);
+        if (!ok || decimals < 2 || decimals > 9)
+            throw UsageError{QStringLiteral("--precision: 2 to 9 decimals")};
+        program.NumFmt = arhNumFmt(decimals);
+    }
     const ArhTable table = TCaChange(program, tab);
     if (parser.isSet(QStringLiteral("out"))) {
         QString file = parser.value(QStringLiteral("out"));
