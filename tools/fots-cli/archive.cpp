@@ -39,6 +39,7 @@ int archive(Program& program, const QCommandLineParser& parser, const QStringLis
         (parser.isSet(QStringLiteral("from")) || parser.isSet(QStringLiteral("to"))))
         throw UsageError{QStringLiteral("--preset and --from/--to exclude each other")};
 
+    applyPrecision(program, parser);
     Link link(program, parser);
     // The presets depend on the device type: identify first.
     if (program.CurType < 0 || program.CurNo < 0) {

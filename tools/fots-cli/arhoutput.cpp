@@ -95,6 +95,16 @@ bool applyDateOptions(Program& program, const QCommandLineParser& parser) {
     return true;
 }
 
+void applyPrecision(Program& program, const QCommandLineParser& parser) {
+    if (parser.isSet(QStringLiteral("precision"))) {
+        bool ok = false;
+        const int decimals = parser.value(QStringLiteral("precision")).toInt(&ok);
+        if (!ok || decimals < 2 || decimals > 9)
+            throw UsageError{QStringLiteral("--precision: 2 to 9 decimals")};
+        program.NumFmt = arhNumFmt(decimals);
+    }
+}
+
 void ProgressStatus::show(StatusLabel label, StatusState state, const QString& text) {
     if (state == StatusState::Busy && text.startsWith(QStringLiteral("чтение архива"))) {
         if (clock_.elapsed() - last_ >= 1000) {
@@ -108,13 +118,6 @@ void ProgressStatus::show(StatusLabel label, StatusState state, const QString& t
 
 int outputArchive(Program& program, const QCommandLineParser& parser, const ArchiveReader& reader, int tab) {
     const ArhTables& tables = *arhTablesOf(program.CurType);
-    if (parser.isSet(QStringLiteral("precision"))) {
-        bool ok = false;
-        const int decimals = parser.value(QStringLiteral("precision")).toInt(&ok);
-        if (!ok || decimals < 2 || decimals > 9)
-            throw UsageError{QStringLiteral("--precision: 2 to 9 decimals")};
-        program.NumFmt = arhNumFmt(decimals);
-    }
     const ArhTable table = TCaChange(program, tab);
     if (parser.isSet(QStringLiteral("out"))) {
         QString file = parser.value(QStringLiteral("out"));

@@ -21,6 +21,9 @@ int archiveTab(const Program& program, const QCommandLineParser& parser, TArhive
 // --from and --to as a manual date range; false when neither is given.
 bool applyDateOptions(Program& program, const QCommandLineParser& parser);
 
+// --precision as the number format of the table; throws UsageError outside 2..9.
+void applyPrecision(Program& program, const QCommandLineParser& parser);
+
 // Forwards status texts, printing the reading's progress texts at most once a second.
 class ProgressStatus : public StatusSink {
 public:

@@ -18,6 +18,7 @@ namespace {
 int logger(Program& program, const QCommandLineParser& parser, const QStringList& args) {
     if (args.size() != 1)
         throw UsageError{QStringLiteral("logger takes one logger file")};
+    applyPrecision(program, parser);
     // Nothing goes on a line: the engine answers from the file.
     SerialPort port(program);
     UdpLink udp;
