@@ -2,6 +2,7 @@
 // The program-wide state: one object, created once in main and passed by reference to
 // whoever needs it. Later parts of the program add their flags here.
 
+#include "archives/arhfamily.h"
 #include "devices/family.h"
 
 #include <QString>
@@ -25,6 +26,14 @@ struct Program {
 
     // The device families with their records for the whole run.
     Families families;
+
+    // Archive reading and the date selection of the archive page.
+    bool ArhReading = false;  // a read runs; the stop action clears it
+    bool AllRecords = false;  // "все записи": every record of the ring, no date check
+    qint64 DateTolerance = 2; // hours a record's date may differ from the expected one
+    int ArhBegin = 0;         // the date range in whole days from 30.12.1899
+    int ArhEnd = 0;
+    Archives archives; // what each family read, and the shown view
 
     // The program's folder: all data paths are built below it.
     QString home;

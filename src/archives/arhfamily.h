@@ -55,12 +55,30 @@ QStringList ArhToStrings(const Program& program, const ArhRecord& record, int sy
 std::int32_t arhDay(const ArhRecord& record);
 std::int32_t arhHour(const ArhRecord& record);
 
+// One entry of the reading order of a ring: the request bytes of a record number (hourly:
+// the number as a word; daily: plus 8000 hex) and the day (record day count) and hour the
+// record is expected to hold.
+struct ArhIndexEntry {
+    std::uint8_t b0 = 0;
+    std::uint8_t b1 = 0;
+    std::int32_t day = 0;
+    int hour = 0;
+};
+
 // The archives a family keeps: what was read of each kind, and what the archive tab shows.
 // Newest record first after a normal read.
 template <class Record> struct ArhStore {
     std::vector<Record> ArhDay;
     std::vector<Record> ArhHour;
     std::vector<Record> ArhView;
+    // 229/230 and 234/235: the mean of each temperature per system over the rows of the
+    // last difference view, for the reports.
+    double ArhMeans[2][3] = {};
+    // The newest record numbers of the last read (-1: an empty ring read whole) and its
+    // reading order.
+    int CurHourNo = -1;
+    int CurDayNo = -1;
+    std::vector<ArhIndexEntry> ArhIndex;
 
     std::vector<Record>& of(TArhiveType type) { return type == TArhiveType::atDay ? ArhDay : ArhHour; }
     const std::vector<Record>& of(TArhiveType type) const {
@@ -89,5 +107,31 @@ struct Archives {
             return U34;
     }
 };
+
+// Calls f(store) with the archive store of the type's family (230 and 235: those of 229 and
+// 234); false for a type without archives.
+template <class A, class F> bool withArhStore(A& archives, int type, F&& f) {
+    switch (type) {
+    case 225:
+        f(archives.U25);
+        return true;
+    case 227:
+        f(archives.U27);
+        return true;
+    case 228:
+        f(archives.U28);
+        return true;
+    case 229:
+    case 230:
+        f(archives.U29);
+        return true;
+    case 234:
+    case 235:
+        f(archives.U34);
+        return true;
+    default:
+        return false;
+    }
+}
 
 } // namespace fots

@@ -1,0 +1,73 @@
+#pragma once
+// The archive as the archive page shows it: the date range and its presets, the shown records
+// (`ArhView`: filtered, differenced, with a totals row) and the texts of the table's rows.
+
+#include "app/program.h"
+#include "app/status.h"
+#include "archives/archive.h"
+#include "archives/arhfamily.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace fots {
+
+// The items of the date presets, in order.
+enum ArhPreset {
+    kPresetDay,
+    kPresetWeek,
+    kPresetWorkWeek,
+    kPresetDecade,
+    kPresetMonth,
+    kPresetPrevMonth,
+    kPresetWholeArchive,
+    kPresetAllRecords,
+};
+const QStringList& arhPresetNames();
+// The preset of a name; -1 when there is none.
+int arhPresetOf(const QString& name);
+
+// Days of archive that "весь архив" reaches back for a type and kind; -1 for a type outside
+// the depth table.
+int arhDepth(int type, TArhiveType kind);
+
+// RGdtpClick: sets ArhBegin, ArhEnd, DateTolerance and AllRecords for a preset, with `today`
+// as the computer's date. Returns the text of a message box, empty when there is none; a
+// type outside the depth table with "весь архив" shows its failure through the status.
+QString RGdtpClick(Program& program, StatusSink& status, int item, TArhiveType kind, const QDate& today);
+
+// The number format of floating values for a number of decimals (SEprecChange): "%.3f" for 3.
+QString arhNumFmt(int decimals);
+
+// A manual date change: ends the "весь архив" and "все записи" modes.
+void DTPbChange(Program& program);
+
+// Fills the family's ArhView (and ArhMeans) from `source` (newest first) for a tab kind and
+// the range of whole days end..begin (days from 30.12.1899).
+template <class Record>
+void BuildArhView(const Program& program, ArhStore<Record>& store, const std::vector<Record>& source,
+                  int kind, int end, int begin);
+
+// The cells of the totals row of a difference view; n is the totals record's `Hour`.
+QStringList ArhTotalsToStrings(const Program& program, const ArhRecord& record, int system);
+
+// The table of the archive page: two header rows and one row per shown record (or the row
+// "нет данных"), each row's cells in the table's column order.
+struct ArhTable {
+    QList<QStringList> rows;
+    bool printable = false; // the last row is a data row ("печать архива" enabled)
+};
+
+// The rows of a view of the type's family shown under a tab's kind and system.
+ArhTable arhTableOf(const Program& program, int type, int kind, int system);
+
+// TCaChange without the window: takes the range from ArhBegin/ArhEnd (the begin follows an
+// earlier end), rebuilds ArhView from the archive of the tab's kind and returns the table.
+// An empty table for a type without archives or a tab the type does not have.
+ArhTable TCaChange(Program& program, int tab);
+
+} // namespace fots
