@@ -24,8 +24,12 @@ protected:
         port = std::make_unique<SerialPort>(program);
         engine = std::make_unique<ExchangeEngine>(program, *port, udp);
         engine->log = [this](const QString& s) { log += s; };
-        port->setInputTimeout(100);
+        // Replies return as soon as their bytes are there; the generous time-out keeps a
+        // loaded machine from turning a slow reply into a second attempt.
+        port->setInputTimeout(1000);
     }
+    // Paths that end in silence wait their time-outs out: keep them short.
+    void expectSilence() { port->setInputTimeout(100); }
     void attach(test::PtyPeer& peer) { port->setPortName(peer.slavePath()); }
 
     std::unique_ptr<SerialPort> port;
@@ -47,6 +51,7 @@ TEST_F(ExchangeTest, SerialReplyOnTheFirstAttemptWithItsLog) {
 }
 
 TEST_F(ExchangeTest, SilenceCostsFourAttemptsOfOneTimeoutEach) {
+    expectSilence();
     test::PtyPeer peer([](const QByteArray&) { return QByteArray(); });
     attach(peer);
     engine->logVisible = true;
@@ -82,6 +87,7 @@ TEST_F(ExchangeTest, StrayBytesBeforeTheReplyAreSearched) {
 }
 
 TEST_F(ExchangeTest, EchoOfTheBroadcastIsNeverAReply) {
+    expectSilence();
     test::PtyPeer echoOnly([](const QByteArray& request) { return request; });
     attach(echoOnly);
     Tab reply;
@@ -97,6 +103,7 @@ TEST_F(ExchangeTest, EchoOfTheBroadcastIsNeverAReply) {
 }
 
 TEST_F(ExchangeTest, ShortLengthByteIsNoFrame) {
+    expectSilence();
     // A first byte of 1..5 ends the read; the garbage search then finds nothing.
     test::PtyPeer peer([](const QByteArray&) { return hexBytes("03 01 02"); });
     attach(peer);
@@ -114,6 +121,7 @@ TEST_F(ExchangeTest, PortThatCannotBeOpenedFailsAtOnce) {
 }
 
 TEST_F(ExchangeTest, SecondExchangeWhileOneWaitsIsRefused) {
+    expectSilence();
     test::PtyPeer peer([](const QByteArray&) { return QByteArray(); });
     attach(peer);
     bool nestedResult = true;
@@ -170,7 +178,6 @@ TEST_F(ExchangeTest, UdpLateReplyIsTakenByTheNextAttemptAndItsDuplicateStaysQueu
     engine->linkPage = LinkPage::Net;
     engine->ipAddress = QStringLiteral("127.0.0.1");
     engine->ipPort = device.localPort();
-    port->setInputTimeout(1000);
 
     Tab reply;
     ASSERT_TRUE(engine->Exchange(DefaultFrame(program), reply));

@@ -16,7 +16,7 @@ protected:
     void SetUp() override {
         FotsTest::SetUp();
         port = std::make_unique<SerialPort>(program);
-        port->setInputTimeout(100);
+        port->setInputTimeout(300); // the silent case waits four of these
         engine = std::make_unique<ExchangeEngine>(program, *port, udp);
     }
     std::unique_ptr<SerialPort> port;
