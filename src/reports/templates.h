@@ -30,6 +30,7 @@ struct ReportText {
     friend bool operator==(const ReportText& a, const ReportText& b) {
         return a.lines == b.lines && a.font == b.font;
     }
+    friend bool operator!=(const ReportText& a, const ReportText& b) { return !(a == b); }
 };
 
 struct ReportTemplates {
