@@ -252,8 +252,9 @@ TEST_F(LayoutTest, FooterAndTotalsTakeTheLastElementOfTheView) {
     QStringList texts;
     for (const Call& t : canvas.texts())
         texts << t.text;
-    EXPECT_EQ(texts, (QStringList{QStringLiteral("03.11.11"), QStringLiteral("02.11.11"), QStringLiteral("01.11.11"),
-                                  QStringLiteral("3,0"), QStringLiteral("03.11.11")}));
+    EXPECT_EQ(texts,
+              (QStringList{QStringLiteral("03.11.11"), QStringLiteral("02.11.11"), QStringLiteral("01.11.11"),
+                           QStringLiteral("3,0"), QStringLiteral("03.11.11")}));
 }
 
 TEST_F(LayoutTest, TypeWithoutReports) {

@@ -41,20 +41,20 @@ TEST_F(SubstituteTest, MarksOf225) {
         const char* expected;
     } cases[] = {
         {"@05", "25/11"},
-        {"дата @5", "дата 25/11"},                                  // one digit at the end of the line
-        {"a@xyb", "ab"},                                              // two letters: removed, nothing inserted
-        {"конец @", "конец "},                                        // "@" at the very end
-        {"@-1x", "x"},                                                // a negative number inserts nothing
-        {"@$C|", "      70,2|"},                                       // "$" and hex digits: @12
-        {"@ 6", "1234,6                   "},                         // leading blank skipped
-        {"@07|@08", "10,3                |       4,0"},               // two marks, in order
-        {"@11 @15", "       6,3       25,0"},                          // differences
-        {"@18 @20 @22", ":07 25:00 1дн01:00"},                        // hour, minutes as h:m and d h:m
+        {"дата @5", "дата 25/11"},                      // one digit at the end of the line
+        {"a@xyb", "ab"},                                // two letters: removed, nothing inserted
+        {"конец @", "конец "},                          // "@" at the very end
+        {"@-1x", "x"},                                  // a negative number inserts nothing
+        {"@$C|", "      70,2|"},                        // "$" and hex digits: @12
+        {"@ 6", "1234,6                   "},           // leading blank skipped
+        {"@07|@08", "10,3                |       4,0"}, // two marks, in order
+        {"@11 @15", "       6,3       25,0"},           // differences
+        {"@18 @20 @22", ":07 25:00 1дн01:00"},          // hour, minutes as h:m and d h:m
         {"@00 № @01", "ФОЦ-1 К1М № 10000"},
         {"@02", "26.11.2011"},
         {"@03", "от 01.11.2011 до 25.11.2011"},
         {"@04", "СУТ РАЗНОСТЬ"},
-        {"@21", "итого:"},                                            // the format text itself
+        {"@21", "итого:"}, // the format text itself
     };
     for (const auto& c : cases)
         EXPECT_EQ(sub225(QString::fromUtf8(c.line)), QString::fromUtf8(c.expected)) << c.line;
@@ -184,10 +184,10 @@ TEST(TabStops, Lines) {
     } cases[] = {
         {"0>15>255>", 5, {0, 15, 189}},
         {"0>  15 >   255>", 10, {0, 15, 184}},
-        {"20 30>", 5, {189}},  // spaces go first: 2030
-        {"x>7>", 5, {0, 7}},    // not a number: 0
+        {"20 30>", 5, {189}}, // spaces go first: 2030
+        {"x>7>", 5, {0, 7}},  // not a number: 0
         {">>", 5, {0, 0}},
-        {"12>34", 5, {12}},     // text after the last ">" is ignored
+        {"12>34", 5, {12}}, // text after the last ">" is ignored
         {"$10>", 5, {16}},
         {"99999999999>", 5, {0}},
         {"текст без знака", 5, {}},

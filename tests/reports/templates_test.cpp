@@ -28,9 +28,9 @@ TEST(FontLine, Read) {
         {"Name=Arial\tSize=десять\t", true, "Arial", 8, false, false}, // size not a number: 8
         {"Name=Arial\tSize=0\t", true, "Arial", 8, false, false},
         {"Name=Arial\tSize=-4\t", true, "Arial", 8, false, false},
-        {"Name=Arial без табуляции", false, "Start", 11, false, false},  // "=" without a tab
-        {"Arial\tSize=10\t", true, "10", 10, false, false},              // the face runs from the first "="
-        {"Name=Arial\tбез размера", false, "Arial", 11, false, false},   // face set, line stays
+        {"Name=Arial без табуляции", false, "Start", 11, false, false}, // "=" without a tab
+        {"Arial\tSize=10\t", true, "10", 10, false, false},             // the face runs from the first "="
+        {"Name=Arial\tбез размера", false, "Arial", 11, false, false},  // face set, line stays
     };
     for (const auto& c : cases) {
         ReportText t;
@@ -113,8 +113,8 @@ TEST_F(TemplateFilesTest, SaveThenLoad) {
 
     const auto header = readTextLines(printPath(QStringLiteral("ВЕРХ_ЧАС_25.txt")));
     ASSERT_TRUE(header.ok);
-    EXPECT_EQ(header.lines,
-              (QStringList{QStringLiteral("Name=Arial\tSize=10\tBold\tItalic\t"), QStringLiteral("  шапка @00  ")}));
+    EXPECT_EQ(header.lines, (QStringList{QStringLiteral("Name=Arial\tSize=10\tBold\tItalic\t"),
+                                         QStringLiteral("  шапка @00  ")}));
     EXPECT_TRUE(QFile::exists(printPath(QStringLiteral("ОСНОВА_ЧАС_25.txt"))));
     EXPECT_FALSE(QFile::exists(printPath(QStringLiteral("ОСНОВА_СУТ_25.txt"))));
 
@@ -133,7 +133,8 @@ TEST_F(TemplateFilesTest, SavingWithoutFolderFailsQuietly) {
 }
 
 TEST_F(TemplateFilesTest, MissingTextsKeepThePreviousSet) {
-    writeFile(QStringLiteral("НИЗ_СУТ_28.txt"), {QStringLiteral("Name=Arial\tSize=9\t"), QStringLiteral("низ 28")});
+    writeFile(QStringLiteral("НИЗ_СУТ_28.txt"),
+              {QStringLiteral("Name=Arial\tSize=9\t"), QStringLiteral("низ 28")});
     ReportTemplates t = defaultReportTemplates();
     LoadReportTemplates(program, 228, 1, t);
     EXPECT_EQ(t.footer.lines, QStringList{QStringLiteral("низ 28")});
@@ -154,7 +155,8 @@ TEST_F(TemplateFilesTest, DefaultBodyFollowsThe227Numbering) {
     EXPECT_EQ(t.body, defaultReportTemplates().body);
 
     // A body the user wrote stays whatever the type.
-    writeFile(QStringLiteral("ОСНОВА_СУТ_25.txt"), {QStringLiteral("Name=Arial\tSize=9\t"), QStringLiteral("@21")});
+    writeFile(QStringLiteral("ОСНОВА_СУТ_25.txt"),
+              {QStringLiteral("Name=Arial\tSize=9\t"), QStringLiteral("@21")});
     LoadReportTemplates(program, 225, 0, t);
     LoadReportTemplates(program, 227, 0, t);
     EXPECT_EQ(t.body.lines, QStringList{QStringLiteral("@21")});
