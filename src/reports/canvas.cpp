@@ -100,12 +100,12 @@ void RecordingCanvas::startPage() {
 
 // The QFont and line height of each report font, made once: a report draws thousands of
 // words in two or three fonts.
+struct PainterCanvas::FontEntry {
+    QFont font;
+    double lineHeight;
+};
 struct PainterCanvas::Fonts {
-    struct Entry {
-        QFont font;
-        double lineHeight;
-    };
-    QHash<QString, Entry> byKey;
+    QHash<QString, FontEntry> byKey;
 };
 
 namespace {
@@ -137,7 +137,7 @@ bool PainterCanvas::finish() {
     return painter_->isActive() && painter_->end();
 }
 
-double PainterCanvas::lineHeightOf(const ReportFont& font) const {
+const PainterCanvas::FontEntry& PainterCanvas::fontEntry(const ReportFont& font) const {
     const QString key = fontKey(font);
     auto it = fonts_->byKey.constFind(key);
     if (it == fonts_->byKey.constEnd()) {
@@ -149,12 +149,15 @@ double PainterCanvas::lineHeightOf(const ReportFont& font) const {
         f.setItalic(font.italic);
         it = fonts_->byKey.insert(key, {f, QFontMetricsF(f, &device_).height()});
     }
-    return it->lineHeight;
+    return *it;
+}
+
+double PainterCanvas::lineHeightOf(const ReportFont& font) const {
+    return fontEntry(font).lineHeight;
 }
 
 void PainterCanvas::drawText(double x, double y, const QString& text, const ReportFont& font) {
-    lineHeightOf(font);
-    painter_->setFont(fonts_->byKey.value(fontKey(font)).font);
+    painter_->setFont(fontEntry(font).font);
     painter_->setPen(Qt::black);
     painter_->drawText(QPointF(x, y), text);
 }

@@ -134,7 +134,10 @@ protected:
     void startPage() override;
 
 private:
+    struct FontEntry;
     struct Fonts;
+    const FontEntry& fontEntry(const ReportFont& font) const;
+
     QPagedPaintDevice& device_;
     std::unique_ptr<QPainter> painter_;
     std::unique_ptr<Fonts> fonts_;

@@ -311,10 +311,14 @@ bool readWholeNumber(const QString& text, int& value) {
         return false;
     qint64 v = 0;
     for (; i < text.size(); ++i) {
-        const int digit =
-            text[i].unicode() < 128 ? QChar::fromLatin1(char(text[i].unicode())).digitValue() : -1;
-        const int hex = base == 16 && digit < 0 ? QStringLiteral("abcdef").indexOf(text[i].toLower()) : -1;
-        const int d = digit >= 0 ? digit : hex >= 0 ? 10 + hex : -1;
+        const char16_t ch = text[i].unicode();
+        int d = -1;
+        if (ch >= u'0' && ch <= u'9')
+            d = ch - u'0';
+        else if (base == 16 && ch >= u'a' && ch <= u'f')
+            d = ch - u'a' + 10;
+        else if (base == 16 && ch >= u'A' && ch <= u'F')
+            d = ch - u'A' + 10;
         if (d < 0)
             return false;
         v = v * base + d;

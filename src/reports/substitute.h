@@ -26,8 +26,8 @@ public:
 // part for the others.
 using ReportRecord = std::variant<Tarh225, Tarh227, ArhSys, ArhSys234>;
 
-// The all-zero record of a type's layout (day 0, 31.12.1999); std::monostate-free, so a type
-// without reports gets a ReportError.
+// The all-zero record of a type's layout (day 0, 31.12.1999). Throws ReportError for a type
+// without reports.
 ReportRecord zeroReportRecord(int type);
 
 // What the record-independent variables draw on.

@@ -163,6 +163,32 @@ TEST_F(LayoutTest, MarginsFrameEveryPage) {
     EXPECT_EQ(find(QStringLiteral("Дата"))[1].x, 10);
 }
 
+TEST_F(LayoutTest, FooterBreakResumesAtTheTopMargin) {
+    templates.footer.lines.clear();
+    for (int i = 1; i <= 8; ++i)
+        templates.footer.lines << QStringLiteral("п%1").arg(i);
+    const struct {
+        bool margins;
+        double y;                        // of the first footer line on the new page
+    } cases[] = {{false, 5}, {true, 6}}; // the top margin, or line 2 of the 3 mm footer font
+    for (const auto& c : cases) {
+        canvas = RecordingCanvas(210, 45); // fit limit 40 mm
+        job.page.margins = c.margins;
+        run(days(3));
+        std::vector<Call> footer;
+        for (const Call& t : canvas.texts())
+            if (t.text.startsWith(QStringLiteral("п")))
+                footer.push_back(t);
+        ASSERT_EQ(footer.size(), 8u);
+        const auto moved = std::find_if(footer.begin(), footer.end(),
+                                        [&](const Call& t) { return t.page == canvas.pages - 1; });
+        ASSERT_TRUE(moved != footer.begin() && moved != footer.end()) << c.margins;
+        EXPECT_EQ(moved->y, c.y) << c.margins;
+        EXPECT_EQ(moved->x, 15) << c.margins;
+        EXPECT_EQ((moved - 1)->page, moved->page - 1) << c.margins;
+    }
+}
+
 TEST_F(LayoutTest, TotalsSection) {
     job.totals = true;
     std::vector<ArhRecord> view = days(3);
