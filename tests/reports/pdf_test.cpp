@@ -6,7 +6,9 @@
 
 #include <QFile>
 #include <QPdfWriter>
+#include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 namespace fots {
@@ -76,6 +78,60 @@ TEST_F(PdfTest, ErrorLeavesNoFile) {
     const QString error = RenderReportPdf(program, j, records(2), file, [](const QString&) {});
     EXPECT_TRUE(error.startsWith(QStringLiteral("Переменная @06"))) << error.toStdString();
     EXPECT_FALSE(QFile::exists(file));
+}
+
+// Words land at the left margin plus their stop, in millimetres from the page's corner, on a
+// PDF writer without margins and on a printer with margins of its own alike.
+TEST_F(PdfTest, WordsAtTheirStops) {
+    ReportTemplates t;
+    t.variables = defaultVariableList(225);
+    t.header.lines.clear();
+    t.footer.lines.clear();
+    t.body.lines = QStringList{QStringLiteral("0>30>255>"), QStringLiteral("Дата  Тепло Край")};
+    ReportJob j = job();
+    j.page = {20, 10, 14, 10, false, 0};
+
+    const QString onWriter = homePath(QStringLiteral("writer.pdf"));
+    {
+        QPdfWriter writer(onWriter);
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
+        PainterCanvas canvas(writer);
+        ReportRun(program, t, j, {}, canvas, [](const QString&) {});
+        ASSERT_TRUE(canvas.finish());
+    }
+    const QString onPrinter = homePath(QStringLiteral("printer.pdf"));
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(onPrinter);
+        printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                          QMarginsF(12, 8, 12, 8), QPageLayout::Millimeter));
+        PainterCanvas canvas(printer);
+        ReportRun(program, t, j, {}, canvas, [](const QString&) {});
+        ASSERT_TRUE(canvas.finish());
+    }
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (tool.isEmpty())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    for (const QString& file : {onWriter, onPrinter}) {
+        QProcess p;
+        p.start(tool, {QStringLiteral("-bbox"), file, QStringLiteral("-")});
+        ASSERT_TRUE(p.waitForFinished(30000));
+        const QString boxes = QString::fromUtf8(p.readAllStandardOutput());
+        const struct {
+            const char* word;
+            double mm;
+        } words[] = {{"Дата", 20}, {"Тепло", 50}, {"Край", 20 + 194 - 14}};
+        for (const auto& w : words) {
+            const QRegularExpression re(
+                QStringLiteral("xMin=\"([0-9.]+)\"[^>]*>%1<").arg(QString::fromUtf8(w.word)));
+            const QRegularExpressionMatch m = re.match(boxes);
+            ASSERT_TRUE(m.hasMatch()) << w.word << "\n" << boxes.toStdString();
+            // Points to millimetres; a glyph's box starts a little right of its origin.
+            EXPECT_NEAR(m.captured(1).toDouble() * 25.4 / 72, w.mm, 0.8)
+                << w.word << " in " << file.toStdString();
+        }
+    }
 }
 
 TEST_F(PdfTest, FontsKeepTheirSizeOnAMillimetrePainter) {
