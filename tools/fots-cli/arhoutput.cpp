@@ -6,6 +6,7 @@
 #include "commands.h"
 #include "devices/registry.h"
 #include "link.h"
+#include "reports/reportrun.h"
 
 #include <QDate>
 #include <QDir>
@@ -28,6 +29,49 @@ QDate parseDate(const QString& text, const QString& option) {
 
 QString dateText(int programDay) {
     return programDaysToDate(programDay).toString(QStringLiteral("dd.MM.yyyy"));
+}
+
+// The shown records of the current type's family, with the temperature means of the view.
+std::vector<ArhRecord> shownRecords(Program& program, ReportContext& context) {
+    const std::optional<ArhRecord> probe = newArhRecord(program.CurType);
+    if (!probe)
+        return {};
+    return std::visit(
+        [&](const auto& record) {
+            auto& store = program.archives.store<std::decay_t<decltype(record)>>();
+            for (int s = 0; s < 2; ++s)
+                for (int t = 0; t < 3; ++t)
+                    context.ArhMeans[s][t] = store.ArhMeans[s][t];
+            return toArhRecords(store.ArhView);
+        },
+        *probe);
+}
+
+// The report of the shown table, as the window prints it, to a PDF file.
+bool writeReportPdf(Program& program, const QString& file, int tab, const QString& sourceFile) {
+    const ArhTables& tables = *arhTablesOf(program.CurType);
+    ReportJob job;
+    job.type = program.CurType;
+    job.kind = tables.ArhTabKind[tab];
+    job.totals = isDifferenceKind(job.kind);
+    job.context.typeText = TuName(program.CurType);
+    job.context.numberText = QString::number(program.CurNo);
+    job.context.fromFile = !sourceFile.isEmpty();
+    job.context.filePath = QFileInfo(sourceFile).absoluteFilePath();
+    job.context.begin = programDaysToDate(program.ArhBegin);
+    job.context.end = programDaysToDate(program.ArhEnd);
+    job.context.tabName = tables.ArhTabCaptions[tab];
+    job.context.system = tables.ArhTabSystem[tab];
+    const std::vector<ArhRecord> view = shownRecords(program, job.context);
+    const QString error = RenderReportPdf(program, job, view, file, [](const QString& text) {
+        std::fprintf(stderr, "%s\n", qPrintable(text));
+    });
+    if (!error.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return false;
+    }
+    std::fprintf(stderr, "%s\n", qPrintable(QStringLiteral("отчёт записан: ") + file));
+    return true;
 }
 
 QJsonArray jsonRow(const QStringList& cells) {
@@ -56,6 +100,11 @@ void addArchiveOutputOptions(QCommandLineParser& parser) {
                            QStringLiteral("Write the shown archive as FILE.Arh and its table as FILE.txt; a "
                                           "folder gets the proposed file name."),
                            QStringLiteral("FILE")});
+    addOptionOnce(
+        parser, {QStringLiteral("pdf"),
+                 QStringLiteral("Write the report of the shown archive to a PDF file, with the report "
+                                "templates of the program folder (the built-in ones where there are none)."),
+                 QStringLiteral("FILE")});
 }
 
 int archiveTab(const Program& program, const QCommandLineParser& parser, TArhiveType kind) {
@@ -116,7 +165,8 @@ void ProgressStatus::show(StatusLabel label, StatusState state, const QString& t
     next_.show(label, state, text);
 }
 
-int outputArchive(Program& program, const QCommandLineParser& parser, const ArchiveReader& reader, int tab) {
+int outputArchive(Program& program, const QCommandLineParser& parser, const ArchiveReader& reader, int tab,
+                  const QString& sourceFile) {
     const ArhTables& tables = *arhTablesOf(program.CurType);
     const ArhTable table = TCaChange(program, tab);
     if (parser.isSet(QStringLiteral("out"))) {
@@ -128,6 +178,9 @@ int outputArchive(Program& program, const QCommandLineParser& parser, const Arch
         SaveArhFile(program, file, tab, table);
         std::fprintf(stderr, "%s\n", qPrintable(QStringLiteral("архив записан: ") + file));
     }
+    if (parser.isSet(QStringLiteral("pdf")) &&
+        !writeReportPdf(program, parser.value(QStringLiteral("pdf")), tab, sourceFile))
+        return kLinkFailed;
     if (parser.isSet(QStringLiteral("json"))) {
         QJsonArray rows;
         for (int r = 2; r < table.rows.size(); ++r)

@@ -5,10 +5,13 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QSet>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 
 namespace fots::cli {
 
@@ -32,9 +35,26 @@ void print(const QString& text) {
 
 } // namespace fots::cli
 
+namespace {
+bool wantsReport(int argc, char* argv[]) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--pdf") == 0 || std::strncmp(argv[i], "--pdf=", 6) == 0)
+            return true;
+    return false;
+}
+} // namespace
+
 int main(int argc, char* argv[]) {
     using namespace fots::cli;
-    QCoreApplication app(argc, argv);
+    // Reports are laid out with fonts, which need a GUI application; no display is used.
+    std::unique_ptr<QCoreApplication> app;
+    if (wantsReport(argc, argv)) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
     QCoreApplication::setApplicationName(QStringLiteral("fots-cli"));
     QCoreApplication::setApplicationVersion(QStringLiteral(FOTS_VERSION));
 
