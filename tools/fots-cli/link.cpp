@@ -3,6 +3,7 @@
 #include "commands.h"
 
 #include "devices/registry.h"
+#include "protocol/identify.h"
 
 #include <cstdio>
 
@@ -84,7 +85,19 @@ Link::Link(Program& program, const QCommandLineParser& parser) : program_(progra
             throw UsageError{QStringLiteral("--udp needs a host")};
         description_ = QStringLiteral("%1:%2").arg(engine_->ipAddress).arg(engine_->ipPort);
     } else {
-        throw UsageError{QStringLiteral("--imitate is not available in this version")};
+        const int type = parseNumber(parser.value(QStringLiteral("imitate")), QStringLiteral("--imitate"),
+                                     kMinTypeCode, kMaxTypeCode);
+        if (!isServedType(type))
+            throw UsageError{QStringLiteral("--imitate: type %1 is not served").arg(type)};
+        imitation_ = std::make_unique<Imitation>(program_);
+        imitation_->pause = [this](unsigned ms) { engine_->Pause(ms); };
+        engine_->imitator = imitation_.get();
+        engine_->imitation = true;
+        // As identification does while imitating: the imitated device is known at once.
+        program_.ImitType = type;
+        program_.CurType = type;
+        program_.CurNo = kImitatedNumber;
+        description_ = QStringLiteral("имитация %1").arg(type);
     }
     if (parser.isSet(QStringLiteral("address"))) {
         const QStringList parts = parser.value(QStringLiteral("address")).split(QLatin1Char(':'));
@@ -98,6 +111,20 @@ Link::Link(Program& program, const QCommandLineParser& parser) : program_(progra
         program_.CurType = type;
         program_.CurNo = number;
     }
+}
+
+bool Link::ensureDevice() {
+    if (program_.CurType >= 0 && program_.CurNo >= 0)
+        return true;
+    if (!identifyDevice(program_, *engine_)) {
+        std::fprintf(stderr, "НЕТ СВЯЗИ (%s)\n", qPrintable(description_));
+        return false;
+    }
+    if (program_.CurType < 0 || program_.CurNo < 0) {
+        std::fprintf(stderr, "ответ не является ответом на запрос идентификации\n");
+        return false;
+    }
+    return true;
 }
 
 QString Link::describe() const {

@@ -3,6 +3,7 @@
 
 #include "app/program.h"
 #include "app/status.h"
+#include "links/imitation.h"
 #include "links/serialport.h"
 #include "links/udplink.h"
 #include "protocol/exchange.h"
@@ -33,6 +34,9 @@ public:
     // Throws UsageError for options that do not fit together or cannot be parsed.
     Link(Program& program, const QCommandLineParser& parser);
     ExchangeEngine& engine() { return *engine_; }
+    // Makes sure a device is addressed: identifies it unless --address or --imitate gave one.
+    // False (with the reason on stderr) when no device answered as one.
+    bool ensureDevice();
     StderrStatus& status() { return status_; }
     // A description of the link for messages: the port path or the UDP address.
     QString describe() const;
@@ -42,6 +46,7 @@ private:
     SerialPort port_;
     UdpLink udp_;
     std::unique_ptr<ExchangeEngine> engine_;
+    std::unique_ptr<Imitation> imitation_;
     StderrStatus status_;
     QString description_;
 };
