@@ -2,6 +2,7 @@
 
 #include "commands.h"
 
+#include "devices/devcommon.h"
 #include "devices/registry.h"
 #include "protocol/identify.h"
 
@@ -25,6 +26,25 @@ void StderrStatus::show(StatusLabel label, StatusState state, const QString& tex
     if (label != StatusLabel::Device && !verbose)
         return;
     std::fprintf(stderr, "%s\n", qPrintable(text));
+}
+
+int numberOption(const QCommandLineParser& parser, const QString& name, int low, int high) {
+    return parseNumber(parser.value(name), QStringLiteral("--") + name, low, high);
+}
+
+void addPrecisionOption(QCommandLineParser& parser) {
+    addOptionOnce(parser,
+                  {QStringLiteral("prec"), QStringLiteral("Decimals of floating values, 2..9 (default 2)."),
+                   QStringLiteral("N")});
+}
+
+void applyPrecisionOption(Program& program, const QCommandLineParser& parser) {
+    if (parser.isSet(QStringLiteral("prec")))
+        program.NumFmt = makeNumFmt(numberOption(parser, QStringLiteral("prec"), 2, 9));
+}
+
+QString deviceLine(const Program& program) {
+    return QStringLiteral("%1 %2 № %3").arg(program.CurType).arg(TuName(program.CurType)).arg(program.CurNo);
 }
 
 void addLinkOptions(QCommandLineParser& parser) {

@@ -27,6 +27,13 @@ struct UsageError {
 };
 
 void addLinkOptions(QCommandLineParser& parser);
+// The value of a numeric option; throws UsageError when it is not a number from low to high.
+int numberOption(const QCommandLineParser& parser, const QString& name, int low, int high);
+// --prec N: the decimals of floating values (NumFmt), 2..9.
+void addPrecisionOption(QCommandLineParser& parser);
+void applyPrecisionOption(Program& program, const QCommandLineParser& parser);
+// "229 ФОЦ-1 П14 № 2208"
+QString deviceLine(const Program& program);
 
 // A program with its port, UDP client and exchange engine, set up from the link options.
 class Link {

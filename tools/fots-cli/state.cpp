@@ -1,7 +1,6 @@
 #include "app/devicereading.h"
 #include "app/statelog.h"
 #include "commands.h"
-#include "devices/devcommon.h"
 #include "devices/registry.h"
 #include "link.h"
 
@@ -12,17 +11,6 @@
 
 namespace fots::cli {
 namespace {
-
-int number(const QCommandLineParser& parser, const char* name, int low, int high) {
-    bool ok = false;
-    const int v = parser.value(QString::fromLatin1(name)).toInt(&ok);
-    if (!ok || v < low || v > high)
-        throw UsageError{QStringLiteral("--%1 wants a number from %2 to %3")
-                             .arg(QString::fromLatin1(name))
-                             .arg(low)
-                             .arg(high)};
-    return v;
-}
 
 void addOptions(QCommandLineParser& parser) {
     addLinkOptions(parser);
@@ -40,17 +28,12 @@ void addOptions(QCommandLineParser& parser) {
     addOptionOnce(parser, {QStringLiteral("json"), QStringLiteral("Machine-readable output.")});
 }
 
-QString deviceLine(const Program& program) {
-    return QStringLiteral("%1 %2 № %3").arg(program.CurType).arg(TuName(program.CurType)).arg(program.CurNo);
-}
-
 int state(Program& program, const QCommandLineParser& parser, const QStringList& args) {
     if (!args.isEmpty())
         throw UsageError{QStringLiteral("state takes no arguments")};
-    const int count = number(parser, "count", 1, 1000000);
-    const int interval = number(parser, "interval", 1, 60);
-    if (parser.isSet(QStringLiteral("prec")))
-        program.NumFmt = makeNumFmt(number(parser, "prec", 2, 9));
+    const int count = numberOption(parser, QStringLiteral("count"), 1, 1000000);
+    const int interval = numberOption(parser, QStringLiteral("interval"), 1, 60);
+    applyPrecisionOption(program, parser);
     const bool json = parser.isSet(QStringLiteral("json"));
     Link link(program, parser);
     if (!link.ensureDevice())
@@ -102,56 +85,10 @@ int state(Program& program, const QCommandLineParser& parser, const QStringList&
     return kOk;
 }
 
-int config(Program& program, const QCommandLineParser& parser, const QStringList& args) {
-    if (!args.isEmpty())
-        throw UsageError{QStringLiteral("config takes no arguments")};
-    if (parser.isSet(QStringLiteral("prec")))
-        program.NumFmt = makeNumFmt(number(parser, "prec", 2, 9));
-    Link link(program, parser);
-    if (!link.ensureDevice())
-        return kLinkFailed;
-    if (!readConfig(program, link.engine(), link.status()).ok())
-        return kLinkFailed;
-    const TextGrid grid = configGrid(program);
-    const Family* family = program.families.of(program.CurType);
-    const int systems = family && family->systems() > 1 ? 2 : 1;
-    if (parser.isSet(QStringLiteral("json"))) {
-        QJsonArray list;
-        for (int s = 0; s < systems; ++s) {
-            QJsonArray values;
-            for (int c = 0; c < grid.columnCount(); ++c)
-                values.append(
-                    QJsonObject{{QStringLiteral("head"), QJsonArray{grid.cell(0, c), grid.cell(1, c)}},
-                                {QStringLiteral("value"), grid.cell(2 + s, c)}});
-            list.append(QJsonObject{{QStringLiteral("system"), s + 1}, {QStringLiteral("values"), values}});
-        }
-        const QJsonObject o{{QStringLiteral("type"), program.CurType},
-                            {QStringLiteral("name"), TuName(program.CurType)},
-                            {QStringLiteral("number"), program.CurNo},
-                            {QStringLiteral("systems"), list}};
-        print(QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)));
-        return kOk;
-    }
-    print(deviceLine(program));
-    for (int s = 0; s < systems; ++s) {
-        if (systems > 1)
-            print(QStringLiteral("[система %1]").arg(s + 1));
-        for (int c = 0; c < grid.columnCount(); ++c)
-            print(QStringLiteral("  %1 %2 = %3")
-                      .arg(grid.cell(0, c).trimmed(), grid.cell(1, c).trimmed(), grid.cell(2 + s, c)));
-    }
-    return kOk;
-}
-
 const RegisterCommand registeredState(
     {QStringLiteral("state"),
      QStringLiteral("read the device state: the names and values of every state tab [--count N --interval S "
                     "--log FILE --prec N]"),
      addOptions, state});
-const RegisterCommand registeredConfig(
-    {QStringLiteral("config"),
-     QStringLiteral("read the device configuration: its two header rows and the values of each system"),
-     addOptions, config});
-
 } // namespace
 } // namespace fots::cli

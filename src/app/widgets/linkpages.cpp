@@ -117,7 +117,7 @@ QWidget* buildComPage(LinkPages& p) {
 
     auto* grid = new QGridLayout(page);
     grid->addWidget(p.cbC, 0, 0, 1, 2);
-    grid->addWidget(p.LPState, 0, 2, 1, 2);
+    grid->addWidget(p.LPState, 0, 2, 1, 4);
     grid->addWidget(p.CBPortSet, 1, 0);
     grid->addWidget(p.BuPortDef, 1, 1);
     grid->addWidget(p.SBSPC, 1, 2, Qt::AlignLeft);
@@ -125,9 +125,9 @@ QWidget* buildComPage(LinkPages& p) {
     grid->addWidget(p.CBeo, 2, 1);
     grid->addWidget(p.cbz, 2, 2);
     grid->addWidget(p.cbs, 2, 3);
-    grid->addWidget(p.sed, 3, 0);
-    grid->setRowStretch(4, 1);
-    grid->setColumnStretch(3, 1);
+    grid->addWidget(p.sed, 2, 4);
+    grid->setRowStretch(3, 1);
+    grid->setColumnStretch(5, 1);
     return page;
 }
 

@@ -560,13 +560,14 @@ void TFfots::StateDisplay() {
             auto* edit = new QLineEdit(device.POi);
             edit->setReadOnly(true);
             edit->setFrame(false);
+            edit->setFixedHeight(edit->sizeHint().height());
             edit->installEventFilter(this);
             stateFields_.push_back({label, edit});
         }
     }
     const bool counter = program_.CurType == 128;
     const int modification = counter ? values.value(0).toInt() : 4;
-    const int top0 = device.PAcSt->isVisible() ? device.PAcSt->sizeHint().height() : 0;
+    const int top0 = device.PAcSt->isHidden() ? 0 : device.PAcSt->sizeHint().height();
     for (int i = 0; i < n; ++i) {
         QLabel* label = stateFields_[std::size_t(i)].label;
         QLineEdit* edit = stateFields_[std::size_t(i)].edit;
@@ -624,7 +625,9 @@ void TFfots::StateDisplay() {
         const int w = std::max({heavy.horizontalAdvance(rows.heads[0].value(c)),
                                 heavy.horizontalAdvance(rows.heads[1].value(c)),
                                 plain.horizontalAdvance(rows.values[c])});
-        device.sgsp->setColumnWidth(c, w + 5 + 8);
+        // A log keeps its columns at least as wide as they were, so older rows stay readable.
+        const int old = gridShowsLog_ ? device.sgsp->columnWidth(c) : 0;
+        device.sgsp->setColumnWidth(c, std::max(old, w + 5 + 8));
     }
     device.sgsp->show();
 }

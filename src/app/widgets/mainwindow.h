@@ -52,6 +52,9 @@ public:
 
     // --- State.
     void AreadstateExecute();
+    // One reading as the polling timer runs it: identification when needed, the attempts,
+    // the display, the state file, the dump.
+    void readStateNow();
     void TstTimer();
     void CBstinfClick();
     void BitBtn3Click();
@@ -105,7 +108,6 @@ private:
     // Runs a handler, showing an unexpected error's message instead of ending the program.
     void guarded(const std::function<void()>& handler);
     bool ensureIdentified();
-    void readStateNow();
     void StateDisplay();
     void destroyStateFields();
     void fillStateGrid(const QStringList heads[2], const QStringList& values);
