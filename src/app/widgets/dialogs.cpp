@@ -61,13 +61,17 @@ TFmd::TFmd(QWidget* parent)
     layout->addLayout(buttons);
 }
 
-bool Dialogs::confirm(QWidget* parent, const QString& question) {
-    TFmd dialog(parent);
-    dialog.L->setText(displayLines(question));
-    dialog.adjustSize();
+Dialogs::Dialogs() = default;
+Dialogs::~Dialogs() = default;
+
+bool Dialogs::confirm(QWidget*, const QString& question) {
+    if (!fmd_)
+        fmd_ = std::make_unique<TFmd>();
+    fmd_->L->setText(displayLines(question));
+    fmd_->adjustSize();
     if (const QScreen* screen = QGuiApplication::primaryScreen())
-        dialog.move(screen->geometry().center() - dialog.rect().center());
-    return dialog.exec() == QDialog::Accepted;
+        fmd_->move(screen->geometry().center() - fmd_->rect().center());
+    return fmd_->exec() == QDialog::Accepted;
 }
 
 void Dialogs::message(QWidget* parent, const QString& text) {

@@ -6,6 +6,8 @@
 #include <QDialog>
 #include <QString>
 
+#include <memory>
+
 class QLabel;
 
 namespace fots {
@@ -21,11 +23,15 @@ public:
 
 class Dialogs {
 public:
-    virtual ~Dialogs() = default;
+    Dialogs();
+    virtual ~Dialogs();
     // The question in TFmd; true on "ДА". Line breaks may be given as "\r".
     virtual bool confirm(QWidget* parent, const QString& question);
     // A message box with the text and an OK button.
     virtual void message(QWidget* parent, const QString& text);
+
+private:
+    std::unique_ptr<TFmd> fmd_; // made at the first question and reused
 };
 
 // "\r" and "\r\n" of the program's texts as line feeds.

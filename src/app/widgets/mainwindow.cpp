@@ -11,6 +11,7 @@
 #include "links/portsettings.h"
 #include "protocol/identify.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDialog>
@@ -161,6 +162,8 @@ void TFfots::wire() {
     on(a["AreadParam"], &TFfots::AreadParamExecute);
     on(a["Aimit"], &TFfots::AimitExecute);
     on(a["Ahelp"], &TFfots::AhelpExecute);
+    connect(a["AEnter"], &QAction::triggered, this, [this] { AEnterExecute(QApplication::focusWidget()); });
+    connect(a["AExit"], &QAction::triggered, this, [this] { AExitExecute(QApplication::focusWidget()); });
 
     LinkPages& l = device.link;
     connect(l.cbC, &PortList::aboutToDropDown, this, [this] { guarded([this] { AcreateExecute(); }); });
@@ -868,6 +871,31 @@ void TFfots::AimitExecute() {
     imitation_.reseed();
 }
 
+// The focus highlight of a value field: its label takes the hint colour while it has the focus.
+QLabel* TFfots::labelOf(const QWidget* field) const {
+    for (const StateField& f : stateFields_)
+        if (f.edit == field)
+            return f.label;
+    return nullptr;
+}
+
+void TFfots::AEnterExecute(QWidget* field) {
+    if (QLabel* label = labelOf(field)) {
+        label->setAutoFillBackground(true);
+        QPalette p = label->palette();
+        p.setColor(QPalette::Window, QToolTip::palette().color(QPalette::ToolTipBase));
+        label->setPalette(p);
+    }
+}
+
+void TFfots::AExitExecute(QWidget* field) {
+    if (QLabel* label = labelOf(field)) {
+        QPalette p = label->palette();
+        p.setColor(QPalette::Window, palette().color(QPalette::Button));
+        label->setPalette(p);
+    }
+}
+
 // --- Helpers for every page ----------------------------------------------------------------
 
 void TFfots::SetControlsState(const QStringList& names, int mode, bool value) {
@@ -940,19 +968,10 @@ bool TFfots::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
     }
-    if (type == QEvent::FocusIn || type == QEvent::FocusOut) {
-        // The focus highlight of the value fields: their label takes the hint colour.
-        for (const StateField& f : stateFields_) {
-            if (f.edit != watched)
-                continue;
-            f.label->setAutoFillBackground(true);
-            QPalette p = f.label->palette();
-            p.setColor(QPalette::Window, type == QEvent::FocusIn
-                                             ? QToolTip::palette().color(QPalette::ToolTipBase)
-                                             : palette().color(QPalette::Button));
-            f.label->setPalette(p);
-        }
-    }
+    if (type == QEvent::FocusIn)
+        AEnterExecute(qobject_cast<QWidget*>(watched));
+    else if (type == QEvent::FocusOut)
+        AExitExecute(qobject_cast<QWidget*>(watched));
     return QMainWindow::eventFilter(watched, event);
 }
 

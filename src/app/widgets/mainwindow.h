@@ -73,6 +73,10 @@ public:
     void CBgtClick();
     void AimitExecute();
 
+    // The focus highlight of the state panel's value fields (AEnter, AExit).
+    void AEnterExecute(QWidget* field);
+    void AExitExecute(QWidget* field);
+
     // `SetControlsState`: mode 1 sets the enabled state, mode 0 the visibility (a page: its
     // tab) of every control or action whose name is among `names` (ignoring case).
     void SetControlsState(const QStringList& names, int mode, bool value);
@@ -122,6 +126,7 @@ private:
     void MaDblClick();
     void SBSPCClick(bool down);
     void writeDump(const QString& path, const QStringList& lines);
+    QLabel* labelOf(const QWidget* field) const;
 
     Program& program_;
     Dialogs ownDialogs_;
