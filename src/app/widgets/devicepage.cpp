@@ -142,6 +142,7 @@ DevicePage buildDevicePage() {
     d.sgsp->setObjectName(QStringLiteral("sgsp"));
     d.sgsp->setFixedRowCount(2);
     d.sgsp->setMinimumHeight(11); // the splitter never shrinks a pane to 10 pixels or less
+    d.sgsp->setVisible(false);    // shown with the first state or configuration
     d.splitter->addWidget(d.POi);
     d.splitter->addWidget(d.sgsp);
     d.splitter->setStretchFactor(1, 1);

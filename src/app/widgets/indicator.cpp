@@ -112,6 +112,7 @@ TIndicator::TIndicator(QWidget* parent) : QFrame(parent) {
     Tdt.setInterval(1000);
     connect(&Tdt, &QTimer::timeout, this, &TIndicator::TdtTimer);
     Tdt.start();
+    TdtTimer();
 }
 
 void TIndicator::light(const QColor& color) {
