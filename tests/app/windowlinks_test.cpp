@@ -15,8 +15,10 @@
 #include <QNetworkDatagram>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QSplitter>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -166,6 +168,31 @@ TEST_F(WindowTest, AValueFieldHighlightsItsLabelWhileFocused) {
     EXPECT_EQ(label->palette().color(QPalette::Window), QToolTip::palette().color(QPalette::ToolTipBase));
     window->AExitExecute(field);
     EXPECT_EQ(label->palette().color(QPalette::Window), window->palette().color(QPalette::Button));
+}
+
+TEST_F(WindowTest, ADoubleClickOnAnErrorFieldAsksForItsDecoding) {
+    openWindow();
+    action("Aimit")->trigger();
+    DevicePage& d = window->device;
+    d.rbs->click();
+    d.CBTu->setCurrentIndex(d.CBTu->findText(TuName(229)));
+    emit d.CBTu->activated(d.CBTu->currentIndex());
+    d.rbu->click();
+    window->AreadNoTuExecute();
+    action("Areadstate")->trigger();
+    d.TCSP->setCurrentIndex(1);
+    QList<std::pair<int, int>> asked;
+    QObject::connect(window.get(), &TFfots::errorFieldDoubleClicked, [&](int tag, int system) {
+        asked.append({tag, system});
+    });
+    for (QLineEdit* e : d.POi->findChildren<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly))
+        if (e->isVisibleTo(d.POi))
+            QTest::mouseDClick(e, Qt::LeftButton);
+    // Only the two error fields answer: the system's code (2) and the device's (1), of system 2.
+    EXPECT_EQ(asked, (QList<std::pair<int, int>>{{2, 1}, {1, 1}}));
+    for (QLineEdit* e : d.POi->findChildren<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly))
+        if (e->property("tag").toInt() != 0)
+            EXPECT_EQ(e->toolTip(), "Дв.щ.-расшифровать");
 }
 
 TEST(ConfirmationDialog, YesNoAndEscape) {

@@ -189,6 +189,7 @@ CalibrationPage buildCalibrationPage() {
     CalibrationPage c;
     c.TSk = page(QStringLiteral("TSk"));
     c.Enok = readOnlyEdit(QStringLiteral("Enok"), QStringLiteral("Серийный номер дв.щ-очистить"), c.TSk);
+    c.Enok->setMaximumWidth(120);
     c.BuNoTu = new QToolButton(c.TSk);
     c.BuNoTu->setObjectName(QStringLiteral("BuNoTu"));
     c.BuNoTu->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);

@@ -157,6 +157,7 @@ QWidget* buildNetPage(LinkPages& p) {
     p.SEp->setToolTip(QStringLiteral("IP-порт"));
     p.SEp->setRange(1, 9999);
     p.SEp->setValue(5001);
+    p.SEp->setMaximumWidth(100);
     p.LNstate = stateLabel(QStringLiteral("LNstate"), QStringLiteral("состояние сети"),
                            QStringLiteral("Состояние сети, щ.-проверка"), page);
     auto* form = new QFormLayout(page);

@@ -204,6 +204,10 @@ void TFfots::wire() {
             Tst.stop();
     });
     connect(device.CBstinf, &QCheckBox::clicked, this, [this] { guarded([this] { CBstinfClick(); }); });
+    connect(Pind, &TIndicator::dateTimeDoubleClicked, this, [this] {
+        if (actions["ASaveDateTime"]->isEnabled()) // setting the device clock
+            actions["ASaveDateTime"]->trigger();
+    });
     connect(device.BitBtn3, &QToolButton::clicked, this, [this] { guarded([this] { BitBtn3Click(); }); });
     connect(PCW, &QTabWidget::currentChanged, this, [this](int i) { guarded([this, i] { PCWChange(i); }); });
 
@@ -967,6 +971,13 @@ bool TFfots::eventFilter(QObject* watched, QEvent* event) {
                 identify->trigger();
             return true;
         }
+    }
+    if (type == QEvent::MouseButtonDblClick && labelOf(qobject_cast<QWidget*>(watched))) {
+        const int tag = watched->property("tag").toInt();
+        if (tag != 0)
+            emit errorFieldDoubleClicked(tag,
+                                         tabSystem(program_, program_.CurType, device.TCSP->currentIndex()));
+        return true;
     }
     if (type == QEvent::FocusIn)
         AEnterExecute(qobject_cast<QWidget*>(watched));

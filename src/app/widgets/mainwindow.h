@@ -101,6 +101,11 @@ public:
     QLabel* LDstate = nullptr;
     QTimer Tst; // state polling
 
+signals:
+    // A double click on an error field of the state panel (tag 1 device, 2 system): the error
+    // decoding explains the code kept for that system.
+    void errorFieldDoubleClicked(int tag, int system);
+
 protected:
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
