@@ -36,5 +36,17 @@ TEST_F(WindowTest, TermAndIntEndTheProgramInOrder) {
     }
 }
 
+TEST_F(WindowTest, AnEndWithoutItsDataFolderSaysSoAndGoesOn) {
+    QFile blocker(homePath("not a folder"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    program.home = blocker.fileName(); // ДАННЫЕ cannot be made below a file
+    openWindow();
+    window->close();
+    ASSERT_GE(dialogs.messages.size(), 2);
+    EXPECT_EQ(dialogs.messages[0], "НЕ МОГУ СОЗДАТЬ ДИР");
+    EXPECT_FALSE(dialogs.messages[1].isEmpty()); // the file error of the write that follows
+}
+
 } // namespace
 } // namespace fots
