@@ -169,7 +169,9 @@ void Imitation::Imitate(const Tab& request, Tab& reply) {
         seal(f);
         reply = f;
     } else if (command == 3 || command == 5 || command == 12) {
-        const int length = command == 12 ? 46 : command == 3 ? archiveLength(type) : configLength(type);
+        // The journal reply carries its date and time before the 40 configuration bytes: 50 bytes,
+        // so that the configuration never ends in the checksum.
+        const int length = command == 12 ? 50 : command == 3 ? archiveLength(type) : configLength(type);
         const int range = command == 5 ? 85 : 80;
         Tab f = length > 0 ? header(request, length) : reply;
         if (f.size() < 6)

@@ -102,7 +102,7 @@ TEST_F(ImitationTest, RepliesOfArchivesAndJournalHaveTheirLengths) {
     };
     for (const Case& c :
          {Case{225, 3, 49, 80}, Case{227, 3, 41, 80}, Case{229, 3, 166, 80}, Case{225, 5, 23, 85},
-          Case{227, 5, 16, 85}, Case{228, 5, 46, 85}, Case{229, 12, 46, 80}}) {
+          Case{227, 5, 16, 85}, Case{228, 5, 46, 85}, Case{229, 12, 50, 80}}) {
         SCOPED_TRACE(testing::Message() << c.type << "/" << c.command);
         const Tab r = imitate(c.type, c.command, c.command == 3 ? Tab{1, 0} : Tab{});
         ASSERT_EQ(r.size(), c.length);
