@@ -26,6 +26,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QSplitter>
@@ -604,6 +605,9 @@ void TFfots::StateDisplay() {
 
     const StateRows rows = stateRows(program_, system);
     if (device.CBstinf->isChecked()) {
+        // A long log read for the first time takes a moment: the wait cursor says so.
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        const auto restore = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
         const StateLog::Result logged = stateLog_.add(stateFilePath(), rows.heads, rows.values);
         const TextGrid& log = stateLog_.grid();
         if (logged.change == StateLog::Change::Replaced && !logged.error.isEmpty() && log.rowCount() == 0) {
