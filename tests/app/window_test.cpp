@@ -8,13 +8,16 @@
 #include "app/widgets/tsgsl.h"
 #include "devices/registry.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDragEnterEvent>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -128,6 +131,23 @@ TEST_F(WindowTest, AClickOnTheDeviceBoxIdentifiesOnce) {
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() - 4, 6));
     EXPECT_EQ(requests(0), 1);
     EXPECT_EQ(program.CurNo, 2208);
+
+    // A port list dropped on the box identifies as well; while identification is not offered
+    // the drop is refused.
+    QMimeData port;
+    port.setData(PortList::kMimeType, window->device.link.cbC->currentText().toUtf8());
+    auto drop = [&] {
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &port, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(box, &enter);
+        QDropEvent dropped(QPointF(5, 5), Qt::CopyAction, &port, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(box, &dropped);
+        return enter.isAccepted();
+    };
+    EXPECT_TRUE(drop());
+    EXPECT_EQ(requests(0), 2);
+    action("AreadNoTu")->setEnabled(false);
+    EXPECT_FALSE(drop());
+    EXPECT_EQ(requests(0), 2);
 }
 
 TEST_F(WindowTest, NoPortMeansNoLinkAndNothingSent) {
