@@ -226,8 +226,8 @@ TEST_F(WindowTest, TheStartScanStopsAtTheFirstFreePort) {
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     EXPECT_TRUE(window->PortReady());
-    EXPECT_NE(window->device.link.cbC->currentText(), second.slavePath());
-    EXPECT_GE(window->device.link.cbC->findText(second.slavePath()), 0);
+    EXPECT_EQ(window->device.link.cbC->currentText(), first.slavePath());
+    EXPECT_EQ(window->device.link.cbC->findText(second.slavePath()), 1);
 }
 
 TEST_F(WindowTest, LoadingSettingsRunsNoHandlers) {
