@@ -5,7 +5,9 @@
 #include "app/settings.h"
 #include "app/textfile.h"
 
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QProcess>
 #include <QSpinBox>
 #include <QTest>
 
@@ -34,6 +36,28 @@ TEST_F(WindowTest, TermAndIntEndTheProgramInOrder) {
         window.reset();
         program.UiReady = true;
     }
+}
+
+// The program itself: started with a port of its own, stopped by SIGTERM, its settings kept.
+TEST_F(WindowTest, TheProgramWritesItsSettingsWhenTerminated) {
+    const QString fots = QCoreApplication::applicationDirPath() + QStringLiteral("/../fots");
+    ASSERT_TRUE(QFileInfo::exists(fots));
+    test::PtyPeer peer([](const QByteArray&) { return QByteArray(); });
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    process.setProcessEnvironment(env);
+    process.start(fots, {"--home", home.path(), "--port", peer.slavePath()});
+    ASSERT_TRUE(process.waitForStarted(5000));
+    // Settled once the start-up scan has opened and closed the port.
+    QTest::qWait(1500);
+    process.terminate();
+    ASSERT_TRUE(process.waitForFinished(5000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    const TextReadResult file = readTextLines(settingsFilePath(program));
+    ASSERT_TRUE(file.ok);
+    EXPECT_TRUE(file.lines.contains("cbC=0"));
+    EXPECT_TRUE(file.lines.contains("LPState=свободен (подключен)"));
 }
 
 TEST_F(WindowTest, AnEndWithoutItsDataFolderSaysSoAndGoesOn) {
