@@ -112,6 +112,9 @@ TFfots::TFfots(Program& program, QWidget* parent, Dialogs* dialogs, const QStrin
 
 TFfots::~TFfots() {
     FormDestroy();
+    // The pages are destroyed after the engine and the port: their last signals find no handler.
+    for (QObject* o : std::initializer_list<QObject*>{PCW, device.link.PCcon, device.TCSP, &Tst})
+        o->blockSignals(true);
 }
 
 void TFfots::buildWindow() {
