@@ -25,6 +25,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -105,6 +106,48 @@ TEST_F(WindowTest, PagesActionsAndToolBarAsTheUserSeesThem) {
         menu << a->text();
     EXPECT_EQ(menu, (QStringList{"номер/тип", "состояние", "Конфигурация", "архив", "чтение архива", "ЖУИ",
                                  "печать архива"}));
+}
+
+TEST_F(WindowTest, EveryControlCarriesItsNameHintAndDefault) {
+    openWindow();
+    for (const char* name :
+         {"Pind",    "Lblink", "LuState", "Gsec",          "LDT",       "PCW",        "TSW",     "TSa",
+          "TSwr",    "TSk",    "TSp",     "TSdeb",         "PCcon",     "TScom",      "TSmod",   "TSnet",
+          "TSgprs",  "cbC",    "LPState", "CBPortSet",     "BuPortDef", "cbBaudRate", "CBeo",    "cbz",
+          "cbs",     "sed",    "SBSPC",   "LMstate",       "MEip",      "SEp",        "LNstate", "Ma",
+          "CBgt",    "GBNT",   "ENo",     "Etype",         "SEno",      "CBTu",       "rbu",     "rbs",
+          "Enok",    "TCSP",   "POi",     "PAcSt",         "CBfire",    "SEfire",     "CBstinf", "EFst",
+          "BitBtn3", "sgsp",   "LDstate", "ActionToolBar1"})
+        EXPECT_TRUE(window->findChild<QWidget*>(name)) << name;
+    EXPECT_EQ(window->Tst.objectName(), "Tst");
+    EXPECT_EQ(window->Pind->Tdt.objectName(), "Tdt");
+    EXPECT_EQ(window->Pind->Tdt.interval(), 1000);
+    struct Hint {
+        const char* name;
+        const char* hint;
+    };
+    for (const Hint& h :
+         {Hint{"ENo", "Серийный номер дв.щ-очистить"}, Hint{"SEno", "№ для связи по сети"},
+          Hint{"cbBaudRate", "СКОРОСТЬ ОБМЕНА"}, Hint{"sed", "таймаут приема,мс"},
+          Hint{"SEfire", "период опроса, сек"}, Hint{"LDT", "дата и время двойной щелчок для установки"},
+          Hint{"GBNT", "для связи с устройством щелкнуть здесь один раз"}, Hint{"Gsec", "секунды"},
+          Hint{"BitBtn3", "уничтожить файл"}, Hint{"MEip", "ввод - проверка сети"}})
+        EXPECT_EQ(window->findChild<QWidget*>(h.name)->toolTip(), QString::fromUtf8(h.hint)) << h.name;
+    const DevicePage& d = window->device;
+    EXPECT_EQ(d.SEno->minimum(), 1);
+    EXPECT_EQ(d.SEno->maximum(), 65535);
+    EXPECT_EQ(d.SEfire->value(), 1);
+    EXPECT_EQ(d.SEfire->maximum(), 60);
+    EXPECT_EQ(d.link.SEp->value(), 5001);
+    EXPECT_EQ(d.link.SEp->maximum(), 9999);
+    EXPECT_EQ(d.EFst->text(), "СОСТОЯНИЕ.TXT");
+    EXPECT_TRUE(d.rbu->isChecked());
+    EXPECT_EQ(d.link.MEip->text(), "MEip");
+    EXPECT_EQ(d.GBNT->title(), "         УСТРОЙСТВО");
+    EXPECT_EQ(d.link.cbBaudRate->count(), 16);
+    EXPECT_EQ(d.link.cbBaudRate->currentText(), "9600");
+    EXPECT_EQ(d.CBTu->count(), manualTypeList().size());
+    EXPECT_EQ(window->windowTitle(), "ВЫЧИСЛИТЕЛЬ ТЕПЛОВОЙ ЭНЕРГИИ версия " FOTS_VERSION);
 }
 
 TEST_F(WindowTest, IdentificationShowsTheDeviceWithItsNameAndNumber) {

@@ -109,6 +109,7 @@ TIndicator::TIndicator(QWidget* parent) : QFrame(parent) {
     layout->addWidget(LDT);
 
     connect(Lblink, &TLamp::clicked, this, &TIndicator::LblinkClick);
+    Tdt.setObjectName(QStringLiteral("Tdt"));
     Tdt.setInterval(1000);
     connect(&Tdt, &QTimer::timeout, this, &TIndicator::TdtTimer);
     Tdt.start();

@@ -151,6 +151,7 @@ void TFfots::buildWindow() {
     status_->setLabel(StatusLabel::Net, device.link.LNstate);
     status_->setLabel(StatusLabel::Debug, LDstate);
     calibration.BuNoTu->setDefaultAction(actions["AreadNoTu"]);
+    Tst.setObjectName(QStringLiteral("Tst"));
     Tst.setInterval(1000);
 }
 
