@@ -461,6 +461,18 @@ TEST_F(WindowTest, StatusRoutinesLampAndClock) {
     s.ShowOk(program, StatusLabel::Device, "готово");
     EXPECT_EQ(statusText(), "готово");
 
+    // ShowStatus: as given, no prefix; the lamp takes a state colour and keeps its flashing.
+    program.CurType = 225;
+    window->Pind->LblinkClick(); // continuous
+    s.ShowStatus("Не совпадает", failureColor());
+    EXPECT_EQ(statusText(), "Не совпадает");
+    EXPECT_EQ(window->Pind->Lblink->color(), QColor(Qt::red));
+    EXPECT_EQ(window->Pind->Lblink->mode(), TLamp::Mode::Flashing);
+    s.ShowStatus("серый", Qt::gray);
+    EXPECT_EQ(window->Pind->Lblink->color(), QColor(Qt::red));
+    window->Pind->LblinkClick();
+    s.ShowOk(program, StatusLabel::Device, "готово");
+
     TLamp* lamp = window->Pind->Lblink;
     EXPECT_EQ(lamp->mode(), TLamp::Mode::FlashOnce);
     window->Pind->LblinkClick();
