@@ -1,6 +1,7 @@
 #include "app/paths.h"
 #include "app/program.h"
 #include "app/widgets/mainwindow.h"
+#include "app/widgets/signalend.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -19,12 +20,17 @@ int main(int argc, char* argv[]) {
                       QStringLiteral("Program folder holding ДАННЫЕ (default: FOTS_HOME or the folder of "
                                      "the executable)."),
                       QStringLiteral("DIR")});
+    parser.addOption({QStringLiteral("port"),
+                      QStringLiteral("A serial port the system does not list, such as a pseudo-terminal "
+                                     "(/dev/pts/N); may be given more than once."),
+                      QStringLiteral("PATH")});
     parser.process(app);
 
     fots::Program program;
     program.home = fots::resolveHome(QApplication::arguments(), QApplication::applicationDirPath());
 
-    fots::TFfots window(program);
+    fots::TFfots window(program, nullptr, nullptr, parser.values(QStringLiteral("port")));
+    fots::SignalEnd end(window);
     window.showMaximized();
     return QApplication::exec();
 }

@@ -19,6 +19,8 @@ struct Program {
     bool FromLogger = false;   // exchanges answer from a loaded logger file
     bool PortEventsOff = true; // keeps the port's received-data notification off exchange bytes
 
+    int ImitType = 128; // the device type imitation answers for
+
     bool StateRead = false;  // a state has been decoded since start
     bool ConfigRead = false; // a configuration has been decoded since start
     // Format of floating values in the state and archive displays.

@@ -10,11 +10,12 @@ namespace fots {
 
 QStringList ListPorts(const QStringList& extraPorts) {
     QStringList ports;
-    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
-        ports << info.systemLocation();
     for (const QString& extra : extraPorts)
         if (!extra.isEmpty() && !ports.contains(extra))
             ports << extra;
+    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
+        if (!ports.contains(info.systemLocation()))
+            ports << info.systemLocation();
     return ports;
 }
 

@@ -11,8 +11,9 @@ struct Program;
 class SerialPort;
 class StatusSink;
 
-// Every serial port the system reports, by device path, then every extra port (such as a
-// pseudo-terminal given with --port) that is not among them.
+// Every extra port (such as a pseudo-terminal given with --port), then every serial port the
+// system reports that is not among them, by device path. The ports the user named come first,
+// so that the start-up scan for the first free port chooses them.
 QStringList ListPorts(const QStringList& extraPorts = {});
 
 // Items of the settings lists; an item's index is its setting's code.

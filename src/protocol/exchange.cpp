@@ -56,7 +56,7 @@ bool ExchangeEngine::Exchange(const Tab& request, Tab& reply) {
     if (imitation) {
         if (!imitator)
             return false;
-        reply = imitator->reply(request);
+        imitator->Imitate(request, reply);
         return true;
     }
     if (linkPage != LinkPage::Net)

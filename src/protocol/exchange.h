@@ -29,11 +29,12 @@ public:
     virtual QByteArray record(int number) const = 0;
 };
 
-// Simulated replies while imitation is on.
+// Simulated replies while imitation is on. `reply` holds what the caller passed; a command
+// without an imitated reply leaves it so.
 class ImitationSource {
 public:
     virtual ~ImitationSource() = default;
-    virtual Tab reply(const Tab& request) = 0;
+    virtual void Imitate(const Tab& request, Tab& reply) = 0;
 };
 
 class ExchangeEngine {

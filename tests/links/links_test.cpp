@@ -101,6 +101,7 @@ TEST_F(PortCheckTest, ListPortsAddsTheGivenOnesOnce) {
     const QStringList ports = ListPorts({"/dev/pts/77", "/dev/pts/77", ""});
     EXPECT_EQ(ports.count("/dev/pts/77"), 1);
     EXPECT_FALSE(ports.contains(""));
+    EXPECT_EQ(ports.value(0), "/dev/pts/77"); // the named ports first
 }
 
 class RawReceiverTest : public test::FotsTest {

@@ -232,7 +232,7 @@ TEST_F(ExchangeTest, LoggerSourceReplies) {
 
 class EchoImitator : public ImitationSource {
 public:
-    Tab reply(const Tab& request) override { return Tab(request.rbegin(), request.rend()); }
+    void Imitate(const Tab& request, Tab& reply) override { reply = Tab(request.rbegin(), request.rend()); }
 };
 
 TEST_F(ExchangeTest, SourceChoiceOrder) {

@@ -2,7 +2,9 @@
 
 #include "commands.h"
 
+#include "devices/devcommon.h"
 #include "devices/registry.h"
+#include "protocol/identify.h"
 
 #include <cstdio>
 
@@ -24,6 +26,25 @@ void StderrStatus::show(StatusLabel label, StatusState state, const QString& tex
     if (label != StatusLabel::Device && !verbose)
         return;
     std::fprintf(stderr, "%s\n", qPrintable(text));
+}
+
+int numberOption(const QCommandLineParser& parser, const QString& name, int low, int high) {
+    return parseNumber(parser.value(name), QStringLiteral("--") + name, low, high);
+}
+
+void addPrecisionOption(QCommandLineParser& parser) {
+    addOptionOnce(parser,
+                  {QStringLiteral("prec"), QStringLiteral("Decimals of floating values, 2..9 (default 2)."),
+                   QStringLiteral("N")});
+}
+
+void applyPrecisionOption(Program& program, const QCommandLineParser& parser) {
+    if (parser.isSet(QStringLiteral("prec")))
+        program.NumFmt = makeNumFmt(numberOption(parser, QStringLiteral("prec"), 2, 9));
+}
+
+QString deviceLine(const Program& program) {
+    return QStringLiteral("%1 %2 № %3").arg(program.CurType).arg(TuName(program.CurType)).arg(program.CurNo);
 }
 
 void addLinkOptions(QCommandLineParser& parser) {
@@ -84,7 +105,19 @@ Link::Link(Program& program, const QCommandLineParser& parser) : program_(progra
             throw UsageError{QStringLiteral("--udp needs a host")};
         description_ = QStringLiteral("%1:%2").arg(engine_->ipAddress).arg(engine_->ipPort);
     } else {
-        throw UsageError{QStringLiteral("--imitate is not available in this version")};
+        const int type = parseNumber(parser.value(QStringLiteral("imitate")), QStringLiteral("--imitate"),
+                                     kMinTypeCode, kMaxTypeCode);
+        if (!isServedType(type))
+            throw UsageError{QStringLiteral("--imitate: type %1 is not served").arg(type)};
+        imitation_ = std::make_unique<Imitation>(program_);
+        imitation_->pause = [this](unsigned ms) { engine_->Pause(ms); };
+        engine_->imitator = imitation_.get();
+        engine_->imitation = true;
+        // As identification does while imitating: the imitated device is known at once.
+        program_.ImitType = type;
+        program_.CurType = type;
+        program_.CurNo = kImitatedNumber;
+        description_ = QStringLiteral("имитация %1").arg(type);
     }
     if (parser.isSet(QStringLiteral("address"))) {
         const QStringList parts = parser.value(QStringLiteral("address")).split(QLatin1Char(':'));
@@ -98,6 +131,20 @@ Link::Link(Program& program, const QCommandLineParser& parser) : program_(progra
         program_.CurType = type;
         program_.CurNo = number;
     }
+}
+
+bool Link::ensureDevice() {
+    if (program_.CurType >= 0 && program_.CurNo >= 0)
+        return true;
+    if (!identifyDevice(program_, *engine_)) {
+        std::fprintf(stderr, "НЕТ СВЯЗИ (%s)\n", qPrintable(description_));
+        return false;
+    }
+    if (program_.CurType < 0 || program_.CurNo < 0) {
+        std::fprintf(stderr, "ответ не является ответом на запрос идентификации\n");
+        return false;
+    }
+    return true;
 }
 
 QString Link::describe() const {

@@ -3,6 +3,7 @@
 
 #include "app/program.h"
 #include "app/status.h"
+#include "links/imitation.h"
 #include "links/serialport.h"
 #include "links/udplink.h"
 #include "protocol/exchange.h"
@@ -26,6 +27,13 @@ struct UsageError {
 };
 
 void addLinkOptions(QCommandLineParser& parser);
+// The value of a numeric option; throws UsageError when it is not a number from low to high.
+int numberOption(const QCommandLineParser& parser, const QString& name, int low, int high);
+// --prec N: the decimals of floating values (NumFmt), 2..9.
+void addPrecisionOption(QCommandLineParser& parser);
+void applyPrecisionOption(Program& program, const QCommandLineParser& parser);
+// "229 ФОЦ-1 П14 № 2208"
+QString deviceLine(const Program& program);
 
 // A program with its port, UDP client and exchange engine, set up from the link options.
 class Link {
@@ -33,6 +41,9 @@ public:
     // Throws UsageError for options that do not fit together or cannot be parsed.
     Link(Program& program, const QCommandLineParser& parser);
     ExchangeEngine& engine() { return *engine_; }
+    // Makes sure a device is addressed: identifies it unless --address or --imitate gave one.
+    // False (with the reason on stderr) when no device answered as one.
+    bool ensureDevice();
     StderrStatus& status() { return status_; }
     // A description of the link for messages: the port path or the UDP address.
     QString describe() const;
@@ -42,6 +53,7 @@ private:
     SerialPort port_;
     UdpLink udp_;
     std::unique_ptr<ExchangeEngine> engine_;
+    std::unique_ptr<Imitation> imitation_;
     StderrStatus status_;
     QString description_;
 };
