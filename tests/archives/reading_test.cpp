@@ -341,9 +341,9 @@ TEST_F(ArhReadTest, DiagnosticLogHoldsTheNumbersAndEveryRequest) {
 class ModelImitation : public ImitationSource {
 public:
     explicit ModelImitation(sim::SimDevice& device) : device_(device) {}
-    Tab reply(const Tab& request) override {
+    void Imitate(const Tab& request, Tab& reply) override {
         commands.push_back(request[4]);
-        return device_.answer(request);
+        reply = device_.answer(request);
     }
     std::vector<int> commands;
 
