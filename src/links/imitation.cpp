@@ -1,6 +1,15 @@
 #include "links/imitation.h"
 
 #include "app/program.h"
+#include "archives/arh225.h"
+#include "archives/arh227.h"
+#include "archives/arh228.h"
+#include "archives/arh229.h"
+#include "archives/arh234.h"
+#include "devices/u25.h"
+#include "devices/u27.h"
+#include "devices/u29.h"
+#include "devices/u34.h"
 
 #include <QDateTime>
 
@@ -12,21 +21,22 @@ namespace {
 
 constexpr double kCalibrationSd = 23.0 / 27.0;
 
-// Frame lengths of the imitated archive (command 3) and configuration (command 5) replies;
-// 0 for a type without one.
+// Frame lengths of the imitated archive (command 3) and configuration (command 5) replies:
+// the lengths the decoders expect; 0 for a type without one.
 int archiveLength(int type) {
     switch (type) {
     case 225:
-        return 49;
+        return Tarh225::kReplyLength;
     case 227:
-        return 41;
+        return Tarh227::kReplyLength;
     case 228:
+        return Tarh228::kReplyLength;
     case 229:
     case 230:
-        return 166;
+        return Tarh229::kReplyLength;
     case 234:
     case 235:
-        return 222;
+        return Tarh234::kReplyLength;
     default:
         return 0;
     }
@@ -35,16 +45,16 @@ int archiveLength(int type) {
 int configLength(int type) {
     switch (type) {
     case 225:
-        return 23;
+        return kParam225Length;
     case 227:
-        return 16;
+        return kParam227Length;
     case 228:
     case 229:
     case 230:
-        return 46;
+        return kParam229Length;
     case 234:
     case 235:
-        return 100;
+        return kParam234Length;
     default:
         return 0;
     }
