@@ -51,7 +51,7 @@ public:
 private:
     [[noreturn]] void fail(const QString& problem) const;
     // The specifier being read, shortened for messages.
-    QString spec() const {
+    QString conversion() const {
         const int length = pos_ - specStart_;
         return length <= kMessageSpecLength
                    ? pattern_.mid(specStart_, length)
@@ -107,14 +107,14 @@ int Formatter::readNumber(const char* what) {
     }
     if (value > kMaxWidth)
         fail(QString::fromUtf8(what) + QStringLiteral(" больше ") + QString::number(kMaxWidth) +
-             QStringLiteral(" в \"") + spec() + QStringLiteral("\""));
+             QStringLiteral(" в \"") + conversion() + QStringLiteral("\""));
     return value;
 }
 
 const FormatArg& Formatter::nextArg() {
     if (argIndex_ >= count_)
         fail(QStringLiteral("нет аргумента ") + QString::number(argIndex_ + 1) + QStringLiteral(" для \"") +
-             spec() + QStringLiteral("\""));
+             conversion() + QStringLiteral("\""));
     return args_[argIndex_++];
 }
 
@@ -157,7 +157,7 @@ QString Formatter::run() {
         const int width = readNumber("ширина");
         if (pos_ < n && pattern_[pos_] == QLatin1Char(':')) {
             ++pos_;
-            fail(QStringLiteral("номер аргумента в \"") + spec() + QStringLiteral("\" не поддерживается"));
+            fail(QStringLiteral("номер аргумента в \"") + conversion() + QStringLiteral("\" не поддерживается"));
         }
         hasPrecision_ = false;
         precision_ = 0;
@@ -169,7 +169,7 @@ QString Formatter::run() {
             precision_ = readNumber("точность");
         }
         if (pos_ >= n)
-            fail(QStringLiteral("незаконченный \"") + spec() + QStringLiteral("\" в конце"));
+            fail(QStringLiteral("незаконченный \"") + conversion() + QStringLiteral("\" в конце"));
         const char type = asciiLower(pattern_[pos_]);
         ++pos_;
 
@@ -191,7 +191,7 @@ QString Formatter::run() {
                 v = arg.isUnsigned() ? static_cast<double>(arg.unsignedValue())
                                      : static_cast<double>(arg.signedValue());
             else
-                fail(QStringLiteral("\"") + spec() + QStringLiteral("\" требует число, аргумент ") +
+                fail(QStringLiteral("\"") + conversion() + QStringLiteral("\" требует число, аргумент ") +
                      QString::number(argIndex_) + QStringLiteral(" - ") +
                      QString::fromUtf8(kindName(arg.kind())));
             piece = formatFloating(v, type);
@@ -200,7 +200,7 @@ QString Formatter::run() {
         case 's': {
             const FormatArg& arg = nextArg();
             if (arg.kind() != FormatArg::Kind::String)
-                fail(QStringLiteral("\"") + spec() + QStringLiteral("\" требует строку, аргумент ") +
+                fail(QStringLiteral("\"") + conversion() + QStringLiteral("\" требует строку, аргумент ") +
                      QString::number(argIndex_) + QStringLiteral(" - ") +
                      QString::fromUtf8(kindName(arg.kind())));
             piece = arg.stringValue();
@@ -216,9 +216,9 @@ QString Formatter::run() {
         case 'n':
         case 'm':
         case 'p':
-            fail(QStringLiteral("\"") + spec() + QStringLiteral("\" не поддерживается"));
+            fail(QStringLiteral("\"") + conversion() + QStringLiteral("\" не поддерживается"));
         default:
-            fail(QStringLiteral("неизвестный тип в \"") + spec() + QStringLiteral("\""));
+            fail(QStringLiteral("неизвестный тип в \"") + conversion() + QStringLiteral("\""));
         }
 
         if (piece.size() < width) {
@@ -235,7 +235,7 @@ QString Formatter::run() {
 
 QString Formatter::formatInteger(const FormatArg& arg, char type) {
     if (arg.kind() != FormatArg::Kind::Integer)
-        fail(QStringLiteral("\"") + spec() + QStringLiteral("\" требует целое, аргумент ") +
+        fail(QStringLiteral("\"") + conversion() + QStringLiteral("\" требует целое, аргумент ") +
              QString::number(argIndex_) + QStringLiteral(" - ") + QString::fromUtf8(kindName(arg.kind())));
     bool negative = false;
     quint64 magnitude = 0;

@@ -4,6 +4,7 @@
 #include "app/format.h"
 #include "app/paths.h"
 #include "app/textfile.h"
+#include "devices/service.h"
 #include "protocol/exchange.h"
 #include "protocol/identify.h"
 
@@ -18,10 +19,6 @@ namespace fots {
 
 namespace {
 constexpr qint64 kNoTolerance = std::numeric_limits<std::int32_t>::max();
-constexpr int kCmdArchive = 3;
-constexpr int kCmdBeforeRecords = 20;
-constexpr int kCmdNumbers = 21;
-constexpr int kCmdAfterRecords = 254;
 constexpr int kBadDateLimit = 5;
 constexpr int kHourlyProgressStep = 50;
 

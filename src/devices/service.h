@@ -17,6 +17,12 @@ constexpr int kCmdConfig = 5;
 constexpr int kCmdRestartWorkTime = 6;
 constexpr int kCmdInitialise = 9;
 constexpr int kCmdSetDateTime = 11;
+// Archive reading: one record, the commands sent before and after the records, the newest
+// record numbers.
+constexpr int kCmdArchive = 3;
+constexpr int kCmdBeforeRecords = 20;
+constexpr int kCmdNumbers = 21;
+constexpr int kCmdAfterRecords = 254;
 constexpr int kCmdSetNumber = 240;
 
 // Command 11: minute of the day (word), day of month, month, year minus 2000 as one byte
