@@ -122,6 +122,10 @@ bool ExchangeEngine::udpExchange(const Tab& request, Tab& reply) {
     }
     const QByteArray datagram = TabToStr(request);
     const int step = std::max(port_.inputTimeout(), 1000);
+    // A reply that came late, or the second answer to a repeated request, must not pass for
+    // the reply to this one.
+    while (!udp_.receive(0).isEmpty()) {
+    }
     for (int k = 0; k < kUdpAttempts; ++k) {
         Pause(1);
         if (!udp_.send(ipAddress.trimmed(), ipPort, datagram))

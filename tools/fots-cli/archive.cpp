@@ -3,8 +3,11 @@
 #include "archives/arhview.h"
 #include "arhoutput.h"
 #include "commands.h"
+#include "dboption.h"
+#include "devices/registry.h"
 #include "link.h"
 #include "protocol/identify.h"
+#include "store/arhdb.h"
 
 #include <QDate>
 
@@ -21,7 +24,49 @@ void addOptions(QCommandLineParser& parser) {
                    QStringLiteral("Date range preset: день, неделя, раб неделя, декада, месяц, пред месяц, "
                                   "весь архив (default), все записи."),
                    QStringLiteral("NAME")});
+    addOptionOnce(parser,
+                  {QStringLiteral("from-db"),
+                   QStringLiteral("Take the archive of --address TYPE:NUMBER from the archive database "
+                                  "(see collect) instead of a device.")});
+    addDbOption(parser);
     addArchiveOutputOptions(parser);
+}
+
+// The stored records of --address for the chosen range, shown as a read archive.
+int archiveFromDb(Program& program, const QCommandLineParser& parser, TArhiveType kind, int preset) {
+    const QStringList address = parser.value(QStringLiteral("address")).split(QLatin1Char(':'));
+    bool typeOk = false, numberOk = false;
+    const int type = address.value(0).toInt(&typeOk);
+    const int number = address.value(1).toInt(&numberOk);
+    if (address.size() != 2 || !typeOk || !numberOk || number < 1 || number > 65535)
+        throw UsageError{QStringLiteral("--from-db needs --address TYPE:NUMBER, e.g. 229:2208")};
+    if (!isServedType(type))
+        throw UsageError{QStringLiteral("--address: type %1 is not served").arg(type)};
+    for (const char* link : {"port", "udp", "imitate"})
+        if (parser.isSet(QString::fromLatin1(link)))
+            throw UsageError{
+                QStringLiteral("--from-db reads no link: leave out --%1").arg(QString::fromLatin1(link))};
+    program.CurType = type;
+    program.CurNo = number;
+    const int tab = archiveTab(program, parser, kind);
+    StderrStatus status;
+    if (!applyDateOptions(program, parser)) {
+        const QString box = RGdtpClick(program, status, preset, kind, QDate::currentDate());
+        if (!box.isEmpty())
+            throw UsageError{box};
+    }
+    // "все записи": everything stored, whatever its date.
+    const int begin = program.AllRecords ? kRecordDayOffset - 65536 : program.ArhBegin;
+    const int end = program.AllRecords ? kRecordDayOffset + 65536 : program.ArhEnd;
+    ArhDatabase db(dbTargetOf(program, parser));
+    QString error = db.open();
+    if (error.isEmpty())
+        error = LoadArhFromDb(program, db, type, number, kind, begin, end);
+    if (!error.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return kLinkFailed;
+    }
+    return outputArchive(program, parser, 0, 0, tab);
 }
 
 int archive(Program& program, const QCommandLineParser& parser, const QStringList& args) {
@@ -40,6 +85,8 @@ int archive(Program& program, const QCommandLineParser& parser, const QStringLis
         throw UsageError{QStringLiteral("--preset and --from/--to exclude each other")};
 
     applyPrecision(program, parser);
+    if (parser.isSet(QStringLiteral("from-db")))
+        return archiveFromDb(program, parser, kind, preset);
     Link link(program, parser);
     // The presets depend on the device type: identify first.
     if (program.CurType < 0 || program.CurNo < 0) {
@@ -61,7 +108,7 @@ int archive(Program& program, const QCommandLineParser& parser, const QStringLis
     reader.message = [](const QString& text) { std::fprintf(stderr, "%s\n", qPrintable(text)); };
     if (reader.AreadArhExecute(kind) != ArchiveReader::Outcome::Read)
         return kLinkFailed;
-    return outputArchive(program, parser, reader, tab);
+    return outputArchive(program, parser, reader.MissingCount, reader.SwappedCount, tab);
 }
 
 const RegisterCommand registered(

@@ -165,7 +165,7 @@ void ProgressStatus::show(StatusLabel label, StatusState state, const QString& t
     next_.show(label, state, text);
 }
 
-int outputArchive(Program& program, const QCommandLineParser& parser, const ArchiveReader& reader, int tab,
+int outputArchive(Program& program, const QCommandLineParser& parser, int missing, int swapped, int tab,
                   const QString& sourceFile) {
     const ArhTables& tables = *arhTablesOf(program.CurType);
     const ArhTable table = TCaChange(program, tab);
@@ -192,8 +192,8 @@ int outputArchive(Program& program, const QCommandLineParser& parser, const Arch
             {QStringLiteral("from"), dateText(program.ArhBegin)},
             {QStringLiteral("to"), dateText(program.ArhEnd)},
             {QStringLiteral("allRecords"), program.AllRecords},
-            {QStringLiteral("missing"), reader.MissingCount},
-            {QStringLiteral("swapped"), reader.SwappedCount},
+            {QStringLiteral("missing"), missing},
+            {QStringLiteral("swapped"), swapped},
             {QStringLiteral("heads"), QJsonArray{jsonRow(table.rows.value(0)), jsonRow(table.rows.value(1))}},
             {QStringLiteral("rows"), table.printable ? rows : QJsonArray()},
         };

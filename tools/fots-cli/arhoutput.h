@@ -36,10 +36,10 @@ private:
     qint64 last_ = -1000;
 };
 
-// Builds the tab's view, prints it (or its JSON), writes the archive files of --out and the
-// report of --pdf. `sourceFile` names the file the archive came from (a logger file), empty
-// when it was read from a device. Returns the exit code.
-int outputArchive(Program& program, const QCommandLineParser& parser, const ArchiveReader& reader, int tab,
+// Builds the tab's view, prints it (with the missing and swapped records of the reading) (or its JSON),
+// writes the archive files of --out and the report of --pdf. `sourceFile` names the file the archive came
+// from (a logger file), empty when it was read from a device. Returns the exit code.
+int outputArchive(Program& program, const QCommandLineParser& parser, int missing, int swapped, int tab,
                   const QString& sourceFile = {});
 
 } // namespace fots::cli
