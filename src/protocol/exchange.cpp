@@ -130,7 +130,10 @@ bool ExchangeEngine::udpExchange(const Tab& request, Tab& reply) {
         Pause(1);
         if (!udp_.send(ipAddress.trimmed(), ipPort, datagram))
             return false;
-        const QByteArray answer = udp_.receive(k * step);
+        // The first attempt waits too: a first attempt that only looked would send the
+        // request again whenever the device needs a moment, and the second reply would be
+        // taken for the reply to the next request.
+        const QByteArray answer = udp_.receive(std::max(k, 1) * step);
         if (!answer.isEmpty()) {
             reply = StrToTab(answer);
             return true;

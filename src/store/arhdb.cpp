@@ -210,6 +210,8 @@ QString ArhDatabase::failure(const QString& what, const QString& reason) const {
 QString ArhDatabase::open() {
     if (!QSqlDatabase::isDriverAvailable(target_.driver))
         return failure(QStringLiteral("нет драйвера"), target_.driver);
+    if (QSqlDatabase::contains(connection_))
+        QSqlDatabase::removeDatabase(connection_);
     QSqlDatabase db = QSqlDatabase::addDatabase(target_.driver, connection_);
     db.setDatabaseName(target_.database);
     if (target_.driver == QLatin1String("QSQLITE")) {

@@ -99,9 +99,10 @@ protected:
                     EXPECT_EQ(found->second, image) << key.first << ":" << key.second;
                 }
                 // Beyond that only records the ring has since overwritten.
-                for (const auto& [key, image] : stored)
+                for (const auto& [key, image] : stored) {
                     if (!expected.count(key))
                         EXPECT_LT(key, expected.begin()->first);
+                }
             }
         }
     }
@@ -141,13 +142,13 @@ TEST_F(Fleet, StoresWhatEachCalculatorHoldsAndNothingTwice) {
     now = now.addDays(2).addSecs(5 * 3600);
     const Run third = collect();
     EXPECT_EQ(third.summary.succeeded, 5);
-    EXPECT_EQ(third.outcomes["котельная 1"].counts.added, 2);
-    EXPECT_EQ(third.outcomes["больница"].counts.added, 2);
-    EXPECT_EQ(third.outcomes["котельная 1"].counts.updated, 1);
+    EXPECT_EQ(third.outcomes.at(QStringLiteral("котельная 1")).counts.added, 2);
+    EXPECT_EQ(third.outcomes.at(QStringLiteral("больница")).counts.added, 2);
+    EXPECT_EQ(third.outcomes.at(QStringLiteral("котельная 1")).counts.updated, 1);
     // Hourly: 53 new hours (14:00 of the day before yesterday is rewritten).
     const int newHours = 2 * 24 + 5;
-    EXPECT_EQ(third.outcomes["школа"].counts.added, 2 + newHours);
-    EXPECT_EQ(third.outcomes["школа"].counts.updated, 2);
+    EXPECT_EQ(third.outcomes.at(QStringLiteral("школа")).counts.added, 2 + newHours);
+    EXPECT_EQ(third.outcomes.at(QStringLiteral("школа")).counts.updated, 2);
     expectStoredAsSimulated({0, 1, 2, 3, 4});
 }
 
