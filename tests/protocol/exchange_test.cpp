@@ -161,13 +161,15 @@ TEST_F(ExchangeTest, UdpWithoutAddressRunsTheNetworkPageAndSendsNothing) {
     EXPECT_EQ(reply, Tab{9});
 }
 
-TEST_F(ExchangeTest, UdpLateReplyIsTakenByTheNextAttemptAndItsDuplicateStaysQueued) {
+TEST_F(ExchangeTest, UdpFirstAttemptWaitsAndALeftOverDatagramIsNotTakenForTheReply) {
     QUdpSocket device;
     ASSERT_TRUE(device.bind(QHostAddress::LocalHost, 0));
     int requests = 0;
+    QNetworkDatagram last;
     QObject::connect(&device, &QUdpSocket::readyRead, [&] {
         while (device.hasPendingDatagrams()) {
             const QNetworkDatagram d = device.receiveDatagram();
+            last = d;
             const int n = ++requests;
             // Answers each request 300 ms late, naming which request it answers.
             QTimer::singleShot(300, [&device, d, n] {
@@ -181,11 +183,14 @@ TEST_F(ExchangeTest, UdpLateReplyIsTakenByTheNextAttemptAndItsDuplicateStaysQueu
 
     Tab reply;
     ASSERT_TRUE(engine->Exchange(DefaultFrame(program), reply));
-    EXPECT_EQ(requests, 2); // the first attempt only polls
+    EXPECT_EQ(requests, 1); // a reply 300 ms late needs no second request
     EXPECT_EQ(reply.back(), 1);
-    engine->Pause(400); // the answer to the second request arrives meanwhile
+    // A datagram arrives between exchanges (a late second answer to a repeated request).
+    device.writeDatagram(QByteArray("left over"), last.senderAddress(), last.senderPort());
+    engine->Pause(100);
     ASSERT_TRUE(engine->Exchange(DefaultFrame(program), reply));
-    EXPECT_EQ(reply.back(), 2); // the next exchange sees the earlier duplicate
+    EXPECT_EQ(requests, 2);
+    EXPECT_EQ(reply.back(), 2);
 }
 
 class FakeLogger : public LoggerSource {
