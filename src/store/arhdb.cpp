@@ -389,7 +389,9 @@ QString ArhDatabase::storeDevice(const StoredDevice& device, const std::vector<A
         q.addBindValue(device.number);
         q.addBindValue(device.name);
         q.addBindValue(device.link);
-        q.addBindValue(device.lastCollected.toUTC().toString(Qt::ISODate));
+        const QDateTime when =
+            device.lastCollected.isValid() ? device.lastCollected : QDateTime::currentDateTimeUtc();
+        q.addBindValue(when.toUTC().toString(Qt::ISODate));
         if (!q.exec())
             error = failure(QStringLiteral("запись"), q.lastError().text());
     }

@@ -49,7 +49,7 @@ struct StoredDevice {
     int number = 0;
     QString name;
     QString link;
-    QDateTime lastCollected; // UTC
+    QDateTime lastCollected; // when it was last read; storing without one takes the present moment
 };
 
 // What storing one device's records did.
