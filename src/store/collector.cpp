@@ -128,18 +128,32 @@ public:
             if (!(kind == TArhiveType::atDay ? job.daily : job.hourly))
                 continue;
             setRange(kind, job.newest[kindIndex(kind)]);
+            const int begin = program_.ArhBegin, end = program_.ArhEnd;
+            // An empty archive ends the read before its records are cleared: what an earlier
+            // device of the family on this link left must not pass for this one's.
+            withArhStore(program_.archives, job.device.type, [kind](auto& store) {
+                store.of(kind).clear();
+                store.ArhIndex.clear();
+            });
             const ArchiveReader::Outcome outcome = reader.AreadArhExecute(kind);
             if (outcome != ArchiveReader::Outcome::Read) {
                 result.ok = false;
                 result.failure = status.failure.isEmpty() ? QStringLiteral("НЕТ СВЯЗИ") : status.failure;
                 break;
             }
-            result.missing += reader.MissingCount;
             result.swapped += reader.SwappedCount;
             withArhStore(program_.archives, job.device.type, [&](const auto& store) {
                 auto& out = result.records[kindIndex(kind)];
                 for (const auto& r : store.of(kind))
                     out.emplace_back(r);
+                // Every wanted ring position that gave no record is missing, also those a
+                // daily read of 229/230 and 234/235 never reached after five bad dates in a row.
+                program_.ArhBegin = begin;
+                program_.ArhEnd = end;
+                int wanted = 0;
+                for (const ArhIndexEntry& e : store.ArhIndex)
+                    wanted += arhDateWanted(program_, e.day) ? 1 : 0;
+                result.missing += std::max(reader.MissingCount, wanted - int(store.of(kind).size()));
             });
         }
         if (!result.ok) {

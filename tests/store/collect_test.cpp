@@ -152,6 +152,40 @@ TEST_F(Fleet, StoresWhatEachCalculatorHoldsAndNothingTwice) {
     expectStoredAsSimulated({0, 1, 2, 3, 4});
 }
 
+TEST_F(Fleet, RecordsThatDoNotComeAreCountedAndAnEmptyArchiveStoresNothing) {
+    auto clock = [this] { return now; };
+    sim::DeviceOptions gaps = simOptions(225, 20001);
+    gaps.missing = {{sim::ArchiveKind::Day, 3}, {sim::ArchiveKind::Day, 10}};
+    sim::DeviceOptions cut = simOptions(229, 20002);
+    cut.missing = {{sim::ArchiveKind::Day, 3}}; // five bad dates in a row end its daily read there
+    sim::DeviceOptions erased = simOptions(229, 20003);
+    erased.emptyArchive = true;
+    sim::SimDevice a(gaps, clock), b(cut, clock), c(erased, clock);
+    UdpDevices line;
+    for (sim::SimDevice* d : {&a, &b, &c})
+        line.add(d);
+    devices = {{QStringLiteral("a"), line.link(), 225, 20001, true, false},
+               {QStringLiteral("b"), line.link(), 229, 20002, true, false},
+               {QStringLiteral("c"), line.link(), 229, 20003, true, false}};
+    const Run run = collect();
+    EXPECT_EQ(run.summary.succeeded, 3);
+    const DeviceOutcome& oa = run.outcomes.at(QStringLiteral("a"));
+    EXPECT_EQ(oa.missing, 2);
+    EXPECT_EQ(oa.counts.added, 126);
+    const DeviceOutcome& ob = run.outcomes.at(QStringLiteral("b"));
+    EXPECT_EQ(ob.counts.added, 3);
+    EXPECT_EQ(ob.missing, 59);
+    const DeviceOutcome& oc = run.outcomes.at(QStringLiteral("c"));
+    EXPECT_TRUE(oc.ok);
+    EXPECT_EQ(oc.counts.added, 0);
+    EXPECT_EQ(oc.missing, 0);
+    ArhDatabase db(options.db);
+    ASSERT_EQ(db.open(), QString());
+    EXPECT_TRUE(storedRecords(db, 225, 20001, TArhiveType::atDay) == simRecords(a, TArhiveType::atDay));
+    EXPECT_EQ(storedRecords(db, 229, 20002, TArhiveType::atDay).size(), 3u);
+    EXPECT_TRUE(storedRecords(db, 229, 20003, TArhiveType::atDay).empty());
+}
+
 TEST_F(Fleet, ASilentAndAVanishingDeviceLeaveTheOthersCollected) {
     udpAlone.answersLeft = 0; // the 234 never answers
     ptyAnswersLeft = 40;      // the line of the 225 and 227 is cut while the 225 is read
