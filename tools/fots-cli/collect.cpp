@@ -6,7 +6,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QThread>
 
 #include <cstdio>
 
@@ -24,9 +23,10 @@ void addOptions(QCommandLineParser& parser) {
     addOptionOnce(parser, {QStringLiteral("kinds"),
                            QStringLiteral("Archives to collect: day, hour or day,hour (default both)."),
                            QStringLiteral("KINDS"), QStringLiteral("day,hour")});
-    addOptionOnce(parser, {QStringLiteral("parallel"),
-                           QStringLiteral("Links read at the same time (default: the number of processors)."),
-                           QStringLiteral("N")});
+    addOptionOnce(
+        parser, {QStringLiteral("parallel"),
+                 QStringLiteral("Links read at the same time (default 8): the work is waiting on the lines."),
+                 QStringLiteral("N")});
 }
 
 QString outcomeLine(const CollectDevice& device, const DeviceOutcome& o) {
@@ -80,7 +80,7 @@ int collect(Program& program, const QCommandLineParser& parser, const QStringLis
         throw UsageError{QStringLiteral("--kinds: day, hour or day,hour")};
     options.parallel = parser.isSet(QStringLiteral("parallel"))
                            ? numberOption(parser, QStringLiteral("parallel"), 1, 256)
-                           : std::max(1, QThread::idealThreadCount());
+                           : 8;
     options.timeoutMs = numberOption(parser, QStringLiteral("timeout"), 1, 600000);
     options.baud = numberOption(parser, QStringLiteral("baud"), 50, 4000000);
 
