@@ -211,6 +211,27 @@ TEST_F(Fleet, ASilentAndAVanishingDeviceLeaveTheOthersCollected) {
     EXPECT_EQ(known[1].link, udpShared.link());
 }
 
+TEST_F(Fleet, AReadCutShortLeavesWhatWasStoredBefore) {
+    devices.resize(2); // the serial line of the 225 and the 227
+    ASSERT_EQ(collect().summary.succeeded, 2);
+    ArhDatabase db(options.db);
+    ASSERT_EQ(db.open(), QString());
+    const auto before = storedRecords(db, 225, 10001, TArhiveType::atDay);
+    std::vector<StoredDevice> known;
+    ASSERT_EQ(db.devices(known), QString());
+
+    // A day later the line is cut after the 225 has sent its first new records.
+    now = now.addDays(1);
+    ptyAnswersLeft = 3;
+    const Run run = collect();
+    EXPECT_EQ(run.summary.failed, 2);
+    EXPECT_TRUE(storedRecords(db, 225, 10001, TArhiveType::atDay) == before);
+    std::vector<StoredDevice> after;
+    ASSERT_EQ(db.devices(after), QString());
+    ASSERT_EQ(after.size(), known.size());
+    EXPECT_EQ(after[0].lastCollected, known[0].lastCollected);
+}
+
 TEST_F(Fleet, TheSameCollectionInSqliteAndPostgresqlGivesTheSameRows) {
     PgCluster server;
     ASSERT_TRUE(server.running()) << server.error().toStdString();
