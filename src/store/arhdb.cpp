@@ -485,4 +485,11 @@ QString LoadArhFromDb(Program& program, ArhDatabase& db, int type, int number, T
     return {};
 }
 
+QString LoadArhFromDb(Program& program, const DbTarget& target, int type, int number, TArhiveType kind,
+                      int begin, int end) {
+    ArhDatabase db(target);
+    const QString error = db.open();
+    return error.isEmpty() ? LoadArhFromDb(program, db, type, number, kind, begin, end) : error;
+}
+
 } // namespace fots

@@ -107,5 +107,9 @@ private:
 // error; an empty result is not.
 QString LoadArhFromDb(Program& program, ArhDatabase& db, int type, int number, TArhiveType kind, int begin,
                       int end);
+// The same with a database of its own, opened for the call (the window's "из базы": the
+// program's SQLite file is defaultDbTarget(program)).
+QString LoadArhFromDb(Program& program, const DbTarget& target, int type, int number, TArhiveType kind,
+                      int begin, int end);
 
 } // namespace fots

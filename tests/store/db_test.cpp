@@ -125,6 +125,9 @@ TEST_F(ArchiveDb, EveryFamilyReadsBackByteForByteNewestFirst) {
             EXPECT_GT(arhDay(back[i - 1]) * 24 + arhHour(back[i - 1]),
                       arhDay(back[i]) * 24 + arhHour(back[i]));
     }
+    // The window's call: the program's own file, opened for it.
+    ASSERT_EQ(LoadArhFromDb(program, target, 234, 334, TArhiveType::atHour, 0, 99999), QString());
+    EXPECT_EQ(program.archives.U34.ArhHour.size(), 1081u);
     // Another device's records are its own.
     EXPECT_FALSE(db.newestDay(229, 999, TArhiveType::atDay).has_value());
     EXPECT_FALSE(LoadArhFromDb(program, db, 128, 1, TArhiveType::atDay, 0, 99999).isEmpty());
