@@ -181,6 +181,29 @@ TEST_F(CliCollect, ANightlyRunAndTheNextOne) {
         EXPECT_EQ(dbRows[r], readRows[r]) << r;
 }
 
+TEST_F(CliCollect, IntoAPostgresqlServerGivenByItsAddress) {
+    PgCluster server;
+    ASSERT_TRUE(server.running()) << server.error().toStdString();
+    const DbTarget target = server.createDatabase(QStringLiteral("utility"));
+    ASSERT_EQ(server.error(), QString());
+    Simulator school(229, 2208, true);
+    const QString list = deviceList({{"школа", school.link, "229:2208", "day"}});
+    const QString url = target.describe();
+    EXPECT_TRUE(url.startsWith(QStringLiteral("postgresql://fots@/utility?host="))) << url.toStdString();
+    const CliRun run = runCli(base(list) << "--db" << url);
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    EXPECT_TRUE(run.errors.contains(url)) << run.errors.toStdString();
+    ArhDatabase db(target);
+    ASSERT_EQ(db.open(), QString());
+    EXPECT_EQ(storedRecords(db, 229, 2208, TArhiveType::atDay).size(), 62u);
+    EXPECT_FALSE(QFileInfo::exists(homePath(QStringLiteral("ДАННЫЕ/архивы.sqlite"))));
+
+    const CliRun shown = runCli({"archive", "--from-db", "--db", url, "--address", "229:2208", "--kind",
+                                 "day", "--preset", "неделя", "--home", home.path()});
+    ASSERT_EQ(shown.exitCode, 0) << shown.errors.toStdString();
+    EXPECT_EQ(shown.lines.size(), 2 + 8); // two header rows, today and the seven days before
+}
+
 TEST_F(CliCollect, ASilentDeviceFailsAloneAndTheRunSaysSo) {
     Simulator school(229, 2208, true);
     QUdpSocket silent;
