@@ -1,7 +1,7 @@
 #include "store/arhdb.h"
 
-#include "app/dates.h"
-#include "app/paths.h"
+#include "base/dates.h"
+#include "base/paths.h"
 #include "app/program.h"
 
 #include <QAtomicInt>

@@ -1,13 +1,11 @@
 #include "store/collector.h"
 
-#include "app/dates.h"
-#include "app/gridfile.h"
 #include "app/program.h"
 #include "app/status.h"
 #include "archives/arhread.h"
-#include "links/serialport.h"
-#include "links/udplink.h"
-#include "protocol/exchange.h"
+#include "base/dates.h"
+#include "base/gridfile.h"
+#include "links/linkstack.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -98,18 +96,18 @@ private:
 class LinkReader {
 public:
     LinkReader(const CollectOptions& options, const QString& link, const QString& home)
-        : options_(options), port_(program_) {
+        : options_(options), links_(program_) {
         program_.home = home;
-        engine_ = std::make_unique<ExchangeEngine>(program_, port_, udp_);
-        port_.setInputTimeout(options.timeoutMs);
+        ExchangeEngine& engine = links_.engine();
+        links_.port().setInputTimeout(options.timeoutMs);
         if (const auto udp = udpAddressOf(link)) {
-            engine_->linkPage = LinkPage::Net;
-            engine_->ipAddress = udp->host;
-            engine_->ipPort = udp->port;
+            engine.linkPage = LinkPage::Net;
+            engine.ipAddress = udp->host;
+            engine.ipPort = udp->port;
         } else {
-            engine_->linkPage = LinkPage::Com;
-            port_.setPortName(link);
-            port_.setBaudRate(options.baud);
+            engine.linkPage = LinkPage::Com;
+            links_.port().setPortName(link);
+            links_.port().setBaudRate(options.baud);
         }
     }
 
@@ -121,7 +119,7 @@ public:
         program_.CurNo = job.device.number;
         WorkerStatus status;
         status.progress = progress;
-        ArchiveReader reader(program_, *engine_, status);
+        ArchiveReader reader(program_, links_.engine(), status);
         reader.now = options_.now;
         reader.message = [&status](const QString& text) { status.failure = text; };
         for (const TArhiveType kind : {TArhiveType::atDay, TArhiveType::atHour}) {
@@ -179,9 +177,7 @@ private:
 
     const CollectOptions& options_;
     Program program_;
-    SerialPort port_;
-    UdpLink udp_;
-    std::unique_ptr<ExchangeEngine> engine_;
+    LinkStack links_; // the worker's own: port, UDP client and engine live in its thread
 };
 
 } // namespace

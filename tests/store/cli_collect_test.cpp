@@ -5,8 +5,8 @@
 #include "storetest.h"
 #include "testsupport.h"
 
-#include "app/dates.h"
-#include "app/gridfile.h"
+#include "base/dates.h"
+#include "base/gridfile.h"
 #include "store/arhdb.h"
 
 #include <QCoreApplication>

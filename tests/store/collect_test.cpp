@@ -6,7 +6,7 @@
 #include "storetest.h"
 #include "testsupport.h"
 
-#include "app/dates.h"
+#include "base/dates.h"
 #include "store/collector.h"
 
 #include <QTimer>

@@ -4,7 +4,7 @@
 #include "storetest.h"
 #include "testsupport.h"
 
-#include "app/dates.h"
+#include "base/dates.h"
 #include "app/program.h"
 #include "store/arhdb.h"
 
