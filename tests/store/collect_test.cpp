@@ -59,7 +59,7 @@ protected:
         options.db.driver = QStringLiteral("QSQLITE");
         options.db.database = homePath(QStringLiteral("ДАННЫЕ/архивы.sqlite"));
         options.parallel = 3;
-        options.timeoutMs = 300;
+        options.timeoutMs = 1000; // the pty answers from the test's thread, which also stores
         options.now = clock;
     }
 

@@ -4,8 +4,8 @@
 #include "storetest.h"
 #include "testsupport.h"
 
-#include "base/dates.h"
 #include "app/program.h"
+#include "base/dates.h"
 #include "store/arhdb.h"
 
 #include <QSqlDatabase>

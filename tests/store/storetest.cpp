@@ -117,22 +117,31 @@ fots::DbTarget PgCluster::createDatabase(const QString& name) {
     return t;
 }
 
-UdpDevices::UdpDevices() {
-    socket_.bind(QHostAddress::LocalHost, 0);
-    QObject::connect(&socket_, &QUdpSocket::readyRead, [this] { onReadyRead(); });
+UdpDevices::UdpDevices() : socket_(new QUdpSocket) {
+    socket_->bind(QHostAddress::LocalHost, 0);
+    port_ = socket_->localPort();
+    QObject::connect(socket_, &QUdpSocket::readyRead, socket_, [this] { onReadyRead(); });
+    socket_->moveToThread(&thread_);
+    QObject::connect(&thread_, &QThread::finished, socket_, &QObject::deleteLater);
+    thread_.start();
+}
+
+UdpDevices::~UdpDevices() {
+    thread_.quit();
+    thread_.wait();
 }
 
 void UdpDevices::onReadyRead() {
-    while (socket_.hasPendingDatagrams()) {
-        const QNetworkDatagram d = socket_.receiveDatagram();
-        ++requests_;
-        if (answersLeft == 0)
+    while (socket_->hasPendingDatagrams()) {
+        const QNetworkDatagram d = socket_->receiveDatagram();
+        int left = answersLeft.load();
+        while (left > 0 && !answersLeft.compare_exchange_weak(left, left - 1)) {
+        }
+        if (left == 0)
             continue;
-        if (answersLeft > 0)
-            --answersLeft;
         const QByteArray answer = answerOf(devices_, d.data());
         if (!answer.isEmpty())
-            socket_.writeDatagram(answer, d.senderAddress(), d.senderPort());
+            socket_->writeDatagram(answer, d.senderAddress(), d.senderPort());
     }
 }
 

@@ -9,7 +9,10 @@
 #include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QUdpSocket>
+
+#include <atomic>
 
 #include <map>
 #include <memory>
@@ -42,23 +45,26 @@ private:
     QString error_;
 };
 
-// Simulated calculators behind one UDP port on 127.0.0.1, answered in the test's thread.
+// Simulated calculators behind one UDP port on 127.0.0.1, answered in a thread of their own
+// (as real devices answer whatever the program's threads are doing). Add the devices before
+// the first request; the test reads them only while no collection runs.
 class UdpDevices {
 public:
     UdpDevices();
+    ~UdpDevices();
     void add(fots::sim::SimDevice* device) { devices_.push_back(device); }
-    int port() const { return socket_.localPort(); }
+    int port() const { return port_; }
     QString link() const { return QStringLiteral("udp:127.0.0.1:%1").arg(port()); }
-    int requests() const { return requests_; }
     // Stops answering after this many more requests (-1: never).
-    int answersLeft = -1;
+    std::atomic<int> answersLeft{-1};
 
 private:
     void onReadyRead();
 
-    QUdpSocket socket_;
+    QThread thread_;
+    QUdpSocket* socket_; // lives in thread_
+    int port_ = 0;
     std::vector<fots::sim::SimDevice*> devices_;
-    int requests_ = 0;
 };
 
 // The answer of the simulated device that a request frame addresses; empty when none is.
