@@ -11,7 +11,6 @@
 #include <QEventLoop>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QPointer>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QThread>
