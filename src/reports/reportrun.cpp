@@ -253,7 +253,7 @@ std::array<QPointF, 4> PageCorners(const ReportPage& page, double width, double 
             QPointF(page.left, height - page.bottom), QPointF(width - page.right, height - page.bottom)};
 }
 
-void ReportRun(Program& program, const ReportTemplates& templates, const ReportJob& job,
+bool ReportRun(Program& program, const ReportTemplates& templates, const ReportJob& job,
                const std::vector<ArhRecord>& view, ReportCanvas& canvas,
                const std::function<void(const QString&)>& message) {
     UiBusy busy(program);
@@ -265,11 +265,12 @@ void ReportRun(Program& program, const ReportTemplates& templates, const ReportJ
         message(kTypeMismatchMessage);
         for (int i = 0; i < templates.header.lines.size(); ++i)
             message(kTypeMismatchMessage);
-        return;
+        return false;
     }
     // A set that cannot be saved is still printed.
     SaveReportTemplates(program, job.type, job.kind, templates);
     Layout(templates, job, canvas).run(view);
+    return true;
 }
 
 QString RenderReportPdf(Program& program, const ReportJob& job, const std::vector<ArhRecord>& view,
@@ -289,7 +290,11 @@ QString RenderReportPdf(Program& program, const ReportJob& job, const std::vecto
         writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
         PainterCanvas canvas(writer);
         try {
-            ReportRun(program, templates, job, view, canvas, message);
+            if (!ReportRun(program, templates, job, view, canvas, message)) {
+                canvas.finish();
+                file.cancelWriting();
+                return QStringLiteral("отчёт не напечатан: для типа %1 нет шаблонов отчёта").arg(job.type);
+            }
         } catch (const ReportError& e) {
             canvas.finish();
             file.cancelWriting();

@@ -43,9 +43,10 @@ std::array<QPointF, 4> PageCorners(const ReportPage& page, double width, double 
 // Lays the report of the shown records `view` (in the order the archive table holds them) out
 // on the canvas. Creates ДАННЫЕ/ПЕЧАТЬ and saves the templates first. `message` shows the
 // messages that do not end the run (a folder that cannot be created, a type without
-// reports). Throws ReportError when a line cannot be substituted or a tab stop is out of
-// range; what was drawn until then stays on the canvas. Program::UiReady is false meanwhile.
-void ReportRun(Program& program, const ReportTemplates& templates, const ReportJob& job,
+// reports). False, with nothing drawn, for a type without reports. Throws ReportError when a
+// line cannot be substituted or a tab stop is out of range; what was drawn until then stays
+// on the canvas. Program::UiReady is false meanwhile.
+bool ReportRun(Program& program, const ReportTemplates& templates, const ReportJob& job,
                const std::vector<ArhRecord>& view, ReportCanvas& canvas,
                const std::function<void(const QString&)>& message);
 

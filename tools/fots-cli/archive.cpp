@@ -40,6 +40,8 @@ int archive(Program& program, const QCommandLineParser& parser, const QStringLis
         throw UsageError{QStringLiteral("--preset and --from/--to exclude each other")};
 
     applyPrecision(program, parser);
+    ReportPage checkedOnly;
+    applyReportOptions(parser, checkedOnly);
     Link link(program, parser);
     // The presets depend on the device type: identify first.
     if (program.CurType < 0 || program.CurNo < 0) {

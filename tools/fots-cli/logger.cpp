@@ -19,6 +19,8 @@ int logger(Program& program, const QCommandLineParser& parser, const QStringList
     if (args.size() != 1)
         throw UsageError{QStringLiteral("logger takes one logger file")};
     applyPrecision(program, parser);
+    ReportPage checkedOnly;
+    applyReportOptions(parser, checkedOnly);
     // Nothing goes on a line: the engine answers from the file.
     SerialPort port(program);
     UdpLink udp;
