@@ -1,6 +1,7 @@
 #include "arhoutput.h"
 
 #include "app/dates.h"
+#include "archives/arhcsv.h"
 #include "archives/arhfile.h"
 #include "archives/arhview.h"
 #include "commands.h"
@@ -90,7 +91,7 @@ bool writeReportPdf(Program& program, const QString& file, int tab, const QStrin
     job.context.filePath = QFileInfo(sourceFile).absoluteFilePath();
     job.context.begin = programDaysToDate(program.ArhBegin);
     job.context.end = programDaysToDate(program.ArhEnd);
-    job.context.tabName = tables.ArhTabCaptions[tab];
+    job.context.tabName = tables.ArhTabTitles[tab];
     job.context.system = tables.ArhTabSystem[tab];
     const std::vector<ArhRecord> view = shownRecords(program, job.context);
     const QString error = RenderReportPdf(program, job, view, file, [](const QString& text) {
@@ -130,6 +131,11 @@ void addArchiveOutputOptions(QCommandLineParser& parser) {
                            QStringLiteral("Write the shown archive as FILE.Arh and its table as FILE.txt; a "
                                           "folder gets the proposed file name."),
                            QStringLiteral("FILE")});
+    addOptionOnce(parser,
+                  {QStringLiteral("csv"),
+                   QStringLiteral("Write the shown table to a CSV file for spreadsheets (UTF-8, \";\" "
+                                  "between cells, decimal commas)."),
+                   QStringLiteral("FILE")});
     addOptionOnce(
         parser, {QStringLiteral("pdf"),
                  QStringLiteral("Write the report of the shown archive to a PDF file, with the report "
@@ -234,6 +240,11 @@ int outputArchive(Program& program, const QCommandLineParser& parser, const Arch
         SaveArhFile(program, file, tab, table);
         std::fprintf(stderr, "%s\n", qPrintable(QStringLiteral("архив записан: ") + file));
     }
+    if (parser.isSet(QStringLiteral("csv"))) {
+        const QString file = parser.value(QStringLiteral("csv"));
+        SaveArhCsv(program, file, table);
+        std::fprintf(stderr, "%s\n", qPrintable(QStringLiteral("таблица записана: ") + file));
+    }
     if (page && !table.printable) {
         // The window does not offer printing either while the table shows no record.
         std::fprintf(stderr, "%s\n",
@@ -251,6 +262,7 @@ int outputArchive(Program& program, const QCommandLineParser& parser, const Arch
             {QStringLiteral("type"), program.CurType},
             {QStringLiteral("number"), program.CurNo},
             {QStringLiteral("tab"), tables.ArhTabCaptions[tab]},
+            {QStringLiteral("title"), tables.ArhTabTitles[tab]},
             {QStringLiteral("from"), dateText(program.ArhBegin)},
             {QStringLiteral("to"), dateText(program.ArhEnd)},
             {QStringLiteral("allRecords"), program.AllRecords},
