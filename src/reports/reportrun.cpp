@@ -1,5 +1,7 @@
 #include "reports/reportrun.h"
 
+#include "reports/reportjob.h"
+
 #include "app/paths.h"
 #include "app/program.h"
 
@@ -18,41 +20,6 @@ const QString kTypeMismatchMessage = QStringLiteral("TFfots.RVsPrint:НЕСОВ�
 
 bool hasReports(int type) {
     return !reportSuffix(type).isEmpty();
-}
-
-// The record printed from an element of the view: the element itself (225, 227), the first
-// system part (230, 235), the part of the tab's system (228, 229, 234).
-ReportRecord printedPart(const ArhRecord& element, int type, int system) {
-    const int part = type == 230 || type == 235 ? 0 : system;
-    const auto mismatch = [type] {
-        return ReportError(QStringLiteral("НЕСОВПАДЕНИЕ ТИПА УСТРОЙСТВА: %1").arg(type));
-    };
-    return std::visit(
-        [&](const auto& r) -> ReportRecord {
-            using R = std::decay_t<decltype(r)>;
-            if constexpr (std::is_same_v<R, Tarh225>) {
-                if (type == 225)
-                    return r;
-            } else if constexpr (std::is_same_v<R, Tarh227>) {
-                if (type == 227)
-                    return r;
-            } else {
-                constexpr bool fits228 = std::is_same_v<R, Tarh228>;
-                constexpr bool fits229 = std::is_same_v<R, Tarh229>;
-                const bool fits = fits228   ? type == 228
-                                  : fits229 ? type == 229 || type == 230
-                                            : type == 234 || type == 235;
-                if (fits) {
-                    try {
-                        return arhPart(r, part);
-                    } catch (const std::out_of_range&) {
-                        throw ReportError(QStringLiteral("нет системы отопления с номером %1").arg(part + 1));
-                    }
-                }
-            }
-            throw mismatch();
-        },
-        element);
 }
 
 class Layout {
@@ -81,7 +48,7 @@ public:
         std::vector<ReportRecord> records;
         records.reserve(view.size());
         for (const ArhRecord& element : view)
-            records.push_back(printedPart(element, job_.type, system));
+            records.push_back(printedRecord(element, job_.type, system));
         if (job_.type == 229 || job_.type == 234)
             std::reverse(records.begin(), records.end());
         for (const ReportRecord& r : records) {
@@ -97,7 +64,7 @@ public:
         }
 
         // With nothing shown, the totals and the footer take the all-zero record.
-        const ReportRecord last = view.empty() ? zero : printedPart(view.back(), job_.type, system);
+        const ReportRecord last = view.empty() ? zero : printedRecord(view.back(), job_.type, system);
         if (job_.totals)
             printTotals(last);
 

@@ -8,6 +8,7 @@
 #include "devices/registry.h"
 #include "link.h"
 #include "reports/pagesettings.h"
+#include "reports/reportjob.h"
 #include "reports/reportrun.h"
 
 #include <QDate>
@@ -31,22 +32,6 @@ QDate parseDate(const QString& text, const QString& option) {
 
 QString dateText(int programDay) {
     return programDaysToDate(programDay).toString(QStringLiteral("dd.MM.yyyy"));
-}
-
-// The shown records of the current type's family, with the temperature means of the view.
-std::vector<ArhRecord> shownRecords(Program& program, ReportContext& context) {
-    const std::optional<ArhRecord> probe = newArhRecord(program.CurType);
-    if (!probe)
-        return {};
-    return std::visit(
-        [&](const auto& record) {
-            auto& store = program.archives.store<std::decay_t<decltype(record)>>();
-            for (int s = 0; s < 2; ++s)
-                for (int t = 0; t < 3; ++t)
-                    context.ArhMeans[s][t] = store.ArhMeans[s][t];
-            return toArhRecords(store.ArhView);
-        },
-        *probe);
 }
 
 // A list of whole numbers separated by commas, `count` of them; throws UsageError otherwise.
@@ -79,22 +64,10 @@ ReportPage reportPage(const Program& program, const QCommandLineParser& parser) 
 // The report of the shown table, as the window prints it, to a PDF file.
 bool writeReportPdf(Program& program, const QString& file, int tab, const QString& sourceFile,
                     const ReportPage& page) {
-    const ArhTables& tables = *arhTablesOf(program.CurType);
-    ReportJob job;
-    job.page = page;
-    job.type = program.CurType;
-    job.kind = tables.ArhTabKind[tab];
-    job.totals = isDifferenceKind(job.kind);
-    job.context.typeText = TuName(program.CurType);
-    job.context.numberText = QString::number(program.CurNo);
-    job.context.fromFile = !sourceFile.isEmpty();
-    job.context.filePath = QFileInfo(sourceFile).absoluteFilePath();
-    job.context.begin = programDaysToDate(program.ArhBegin);
-    job.context.end = programDaysToDate(program.ArhEnd);
-    job.context.tabName = tables.ArhTabTitles[tab];
-    job.context.system = tables.ArhTabSystem[tab];
-    const std::vector<ArhRecord> view = shownRecords(program, job.context);
-    const QString error = RenderReportPdf(program, job, view, file, [](const QString& text) {
+    const ReportSource source{tab, !sourceFile.isEmpty(), sourceFile, TuName(program.CurType),
+                              QString::number(program.CurNo)};
+    const ReportJob job = archiveReportJob(program, source, page);
+    const QString error = RenderReportPdf(program, job, shownArchive(program), file, [](const QString& text) {
         std::fprintf(stderr, "%s\n", qPrintable(text));
     });
     if (!error.isEmpty()) {
