@@ -242,11 +242,16 @@ bool ReportRun(Program& program, const ReportTemplates& templates, const ReportJ
 
 QString RenderReportPdf(Program& program, const ReportJob& job, const std::vector<ArhRecord>& view,
                         const QString& fileName, const std::function<void(const QString&)>& message) {
-    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        return QStringLiteral("вывод в PDF невозможен: программа запущена без графической подсистемы");
     ReportTemplates templates = defaultReportTemplates();
     LoadReportTemplates(program, job.type, job.kind, templates);
+    return RenderReportPdf(program, templates, job, view, fileName, QPageSize(QPageSize::A4), message);
+}
 
+QString RenderReportPdf(Program& program, const ReportTemplates& templates, const ReportJob& job,
+                        const std::vector<ArhRecord>& view, const QString& fileName,
+                        const QPageSize& pageSize, const std::function<void(const QString&)>& message) {
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return QStringLiteral("вывод в PDF невозможен: программа запущена без графической подсистемы");
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
         return QStringLiteral("НЕ МОГУ СОЗДАТЬ ФАЙЛ: %1 (%2)").arg(fileName, file.errorString());
@@ -254,7 +259,7 @@ QString RenderReportPdf(Program& program, const ReportJob& job, const std::vecto
         QPdfWriter writer(&file);
         writer.setTitle(job.context.tabName);
         writer.setCreator(QStringLiteral("fots"));
-        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
+        writer.setPageLayout(QPageLayout(pageSize, QPageLayout::Portrait, QMarginsF()));
         PainterCanvas canvas(writer);
         try {
             if (!ReportRun(program, templates, job, view, canvas, message)) {

@@ -7,6 +7,7 @@
 #include "reports/substitute.h"
 #include "reports/templates.h"
 
+#include <QPageSize>
 #include <QPointF>
 #include <QString>
 
@@ -55,6 +56,10 @@ bool ReportRun(Program& program, const ReportTemplates& templates, const ReportJ
 // the file is only replaced when the whole report was laid out. Needs a QGuiApplication.
 QString RenderReportPdf(Program& program, const ReportJob& job, const std::vector<ArhRecord>& view,
                         const QString& fileName, const std::function<void(const QString&)>& message);
+// The same with the given templates on pages of the given size.
+QString RenderReportPdf(Program& program, const ReportTemplates& templates, const ReportJob& job,
+                        const std::vector<ArhRecord>& view, const QString& fileName,
+                        const QPageSize& pageSize, const std::function<void(const QString&)>& message);
 
 // The records of a family's view as a list of records of any family.
 template <class Record> std::vector<ArhRecord> toArhRecords(const std::vector<Record>& records) {

@@ -207,15 +207,6 @@ CalibrationPage buildCalibrationPage() {
     return c;
 }
 
-QWidget* buildPrintPage() {
-    QWidget* w = page(QStringLiteral("TSp"));
-    auto* layout = new QVBoxLayout(w);
-    layout->addWidget(laterNote(QStringLiteral("Редактор шаблонов отчетов появится в следующей версии "
-                                               "программы."),
-                                w));
-    return w;
-}
-
 QWidget* buildDebugPage(QLabel** LDstate) {
     QWidget* w = page(QStringLiteral("TSdeb"));
     *LDstate = stateLabel(QStringLiteral("LDstate"), QString(), QStringLiteral("состояние"), w);

@@ -55,7 +55,6 @@ QWidget* buildArchivePage();
 // The configuration page; the configuration grid is shown in its `gridHost` while it is shown.
 QWidget* buildConfigPage(QWidget** gridHost);
 CalibrationPage buildCalibrationPage();
-QWidget* buildPrintPage();
 // The debug page with its state label `LDstate`.
 QWidget* buildDebugPage(QLabel** LDstate);
 

@@ -78,4 +78,8 @@ void Dialogs::message(QWidget* parent, const QString& text) {
     QMessageBox::information(parent, QApplication::applicationDisplayName(), displayLines(text));
 }
 
+int Dialogs::exec(QDialog& dialog) {
+    return dialog.exec();
+}
+
 } // namespace fots

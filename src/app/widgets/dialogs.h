@@ -29,6 +29,9 @@ public:
     virtual bool confirm(QWidget* parent, const QString& question);
     // A message box with the text and an OK button.
     virtual void message(QWidget* parent, const QString& text);
+    // Runs a modal dialog the caller built (font, printer, output options, preview, file);
+    // its result code.
+    virtual int exec(QDialog& dialog);
 
 private:
     std::unique_ptr<TFmd> fmd_; // made at the first question and reused

@@ -10,6 +10,7 @@
 #include "devices/registry.h"
 #include "links/portsettings.h"
 #include "protocol/identify.h"
+#include "reports/widgets/printsettingspage.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -133,7 +134,7 @@ void TFfots::buildWindow() {
     TSa = buildArchivePage();
     TSwr = buildConfigPage(&configGridHost);
     calibration = buildCalibrationPage();
-    TSp = buildPrintPage();
+    TSp = new PrintSettingsPage(program_, dialogs_);
     TSdeb = buildDebugPage(&LDstate);
     PCW->addTab(device.TSW, QStringLiteral("УСТРОЙСТВО"));
     PCW->addTab(TSa, QStringLiteral("АРХИВЫ"));
