@@ -168,6 +168,10 @@ void TFfots::wire() {
     on(a["AreadParam"], &TFfots::AreadParamExecute);
     on(a["Aimit"], &TFfots::AimitExecute);
     on(a["Ahelp"], &TFfots::AhelpExecute);
+    auto* print = static_cast<PrintSettingsPage*>(TSp);
+    connect(a["AArhPrint"], &QAction::triggered, this,
+            [this, print] { guarded([print] { print->AArhPrintExecute(); }); });
+    connect(print, &PrintSettingsPage::printableChanged, a["AArhPrint"], &QAction::setEnabled);
     connect(a["AEnter"], &QAction::triggered, this, [this] { AEnterExecute(QApplication::focusWidget()); });
     connect(a["AExit"], &QAction::triggered, this, [this] { AExitExecute(QApplication::focusWidget()); });
 

@@ -16,11 +16,12 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
-#include <QStyle>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTextBlock>
 #include <QTextBrowser>
@@ -30,7 +31,8 @@
 namespace fots {
 namespace {
 
-constexpr int kValueDataRole = Qt::UserRole + 1;
+// The value of an entry in the first row is its tool tip in the list.
+constexpr int kValueDataRole = Qt::ToolTipRole;
 
 // The drop-down list of cbd shows each entry with the value it gives in the first row.
 class EntryWithValueDelegate : public QStyledItemDelegate {
@@ -233,6 +235,8 @@ void PrintSettingsPage::setTemplates(const ReportTemplates& templates) {
     cbd->setCurrentIndex(-1);
     cbd->setEditText(QStringLiteral("переменные значения"));
     entry_ = 0;
+    // The caret's line and column show what the user does, not the filling.
+    const QSignalBlocker blockH(mH), blockB(mB), blockF(mF);
     setText(mH, templates.header);
     setText(mB, templates.body);
     setText(mF, templates.footer);
@@ -247,6 +251,7 @@ void PrintSettingsPage::archiveShown(const ReportSource& source) {
         setTemplates(t);
     }
     refreshValues();
+    emit printableChanged(job.type >= 0 && !shownArchive(program_).empty());
 }
 
 void PrintSettingsPage::refreshValues() {
@@ -315,7 +320,7 @@ void PrintSettingsPage::Button1Click() {
     QFontDialog dialog(target->font(), this);
     dialog.setObjectName(QStringLiteral("fd"));
     if (dialogs_.exec(dialog) == QDialog::Accepted)
-        target->setFont(dialog.selectedFont());
+        target->setFont(dialog.currentFont());
 }
 
 void PrintSettingsPage::cbfClick() {
@@ -372,6 +377,8 @@ bool PrintSettingsPage::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     for (QPlainTextEdit* m : {mH, mB, mF}) {
+        if (!m) // events while the page is being built
+            continue;
         if (watched == m && event->type() == QEvent::FocusIn)
             mHEnter(m);
         if (watched == m->viewport() && event->type() == QEvent::MouseButtonDblClick && program_.UiReady &&

@@ -38,7 +38,8 @@ public:
     ReportPage reportPage() const { return page_; }
 
     // The archive on view changed (a tab chosen, an archive read or a file opened): its
-    // template set is loaded, and the list shows the values of its first row.
+    // template set is loaded, the list shows the values of its first row, and printing is
+    // offered exactly when the table holds records.
     void archiveShown(const ReportSource& source);
     // The shown records changed under the same tab (a read added records).
     void refreshValues();
@@ -60,6 +61,10 @@ public:
     int BintClick();
     void BBspClick();
     void SBheClick(bool down);
+
+signals:
+    // "печать архива" is offered (the table holds records) or not.
+    void printableChanged(bool printable);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
