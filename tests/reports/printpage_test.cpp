@@ -1,6 +1,7 @@
 // The page "настройка печати" driven offscreen through its controls, and the report engine of
 // the window with every dialog answered by the test.
 
+#include "answeringdialogs.h"
 #include "app/dates.h"
 #include "app/paths.h"
 #include "app/settings.h"
@@ -33,19 +34,6 @@
 
 namespace fots {
 namespace {
-
-// Answers every modal dialog: `answer` decides (rejected when it is not set).
-class AnsweringDialogs : public Dialogs {
-public:
-    void message(QWidget*, const QString& text) override { messages << text; }
-    int exec(QDialog& dialog) override {
-        shown << dialog.objectName();
-        return answer ? answer(dialog) : QDialog::Rejected;
-    }
-    std::function<int(QDialog&)> answer;
-    QStringList shown; // object names of the dialogs run, in order
-    QStringList messages;
-};
 
 class PrintPageTest : public test::FotsTest {
 protected:
@@ -80,7 +68,7 @@ protected:
         page->archiveShown({tab, false, QString(), QStringLiteral("ФОЦ-1 П14"), QStringLiteral("2208")});
     }
 
-    AnsweringDialogs dialogs;
+    test::AnsweringDialogs dialogs;
     std::unique_ptr<PrintSettingsPage> page;
 };
 

@@ -55,8 +55,10 @@ template <class W> W* control(W* widget, const char* name, const QString& hint, 
     return widget;
 }
 
-QSpinBox* settingBox(const char* name, const QString& hint, int value, QWidget* parent) {
+QSpinBox* settingBox(const char* name, const QString& hint, int value, const QString& prefix,
+                     QWidget* parent) {
     auto* box = control(new QSpinBox(parent), name, hint);
+    box->setPrefix(prefix);
     // The page settings have no limits of their own; these only keep the box a sane width.
     box->setRange(-999, 999);
     box->setValue(value);
@@ -127,14 +129,14 @@ PrintSettingsPage::PrintSettingsPage(Program& program, Dialogs& dialogs, QWidget
     SBhe->setIcon(QIcon::fromTheme(QStringLiteral("help-contents"),
                                    style()->standardIcon(QStyle::SP_DialogHelpButton)));
     SBhe->setText(QStringLiteral("?"));
-    SELeft = settingBox("SELeft", QStringLiteral("Левое поле, мм"), 15, this);
-    SEtop = settingBox("SEtop", QStringLiteral("Верхнее поле,мм"), 5, this);
-    SERight = settingBox("SERight", QStringLiteral("правое поле,мм"), 5, this);
-    SEbottom = settingBox("SEbottom", QStringLiteral("нижнее поле,мм"), 5, this);
+    SELeft = settingBox("SELeft", QStringLiteral("Левое поле, мм"), 15, QStringLiteral("лев "), this);
+    SEtop = settingBox("SEtop", QStringLiteral("Верхнее поле,мм"), 5, QStringLiteral("верх "), this);
+    SERight = settingBox("SERight", QStringLiteral("правое поле,мм"), 5, QStringLiteral("прав "), this);
+    SEbottom = settingBox("SEbottom", QStringLiteral("нижнее поле,мм"), 5, QStringLiteral("низ "), this);
     cbf = control(new QCheckBox(QStringLiteral("поля"), this), "cbf",
                   QStringLiteral("показывать поля (будут печататься)"), QStringLiteral("поля"));
     cbf->setChecked(true);
-    SEint = settingBox("SEint", QStringLiteral("межстрочный интервал=значение+1мм"), 0, this);
+    SEint = settingBox("SEint", QStringLiteral("межстрочный интервал=значение+1мм"), 0, QString(), this);
     Button1 = control(new QPushButton(QStringLiteral("ШРИФТ"), this), "Button1",
                       QStringLiteral("выбор шрифта текущей области печати"), QStringLiteral("ШРИФТ"));
     BBsp = control(new QPushButton(QStringLiteral("выбор принтера"), this), "BBsp",
