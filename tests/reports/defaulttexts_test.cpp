@@ -87,7 +87,22 @@ std::vector<Line> linesOf(const RecordingCanvas& canvas) {
     return lines;
 }
 
-class DefaultTextsTest : public test::FotsTest {};
+class DefaultTextsTest : public test::FotsTest {
+protected:
+    // The templates a new user has for the type and kind, and the job of such a tab.
+    std::pair<ReportTemplates, ReportJob> builtIn(int type, int kind) {
+        ReportTemplates t = defaultReportTemplates();
+        LoadReportTemplates(program, type, kind, t);
+        ReportJob job;
+        job.type = type;
+        job.kind = kind;
+        job.totals = isDifferenceKind(kind);
+        job.context.typeText = QStringLiteral("ФОЦ-1 П14М");
+        job.context.numberText = QStringLiteral("2208");
+        job.context.tabName = arhKindTitle(kind);
+        return {t, job};
+    }
+};
 
 // Every family's built-in texts, daily and hourly, cumulative and difference: each value of a
 // row stands at the stop of a column head of the second head row, the values are the right
@@ -98,13 +113,7 @@ TEST_F(DefaultTextsTest, RowsStandUnderTheirHeads) {
     for (int type : {225, 227, 228, 229, 230, 234, 235}) {
         for (int kind : {kArhDaily, kArhDailyDiff, kArhHourly, kArhHourlyDiff}) {
             SCOPED_TRACE(testing::Message() << "type " << type << " kind " << kind);
-            ReportTemplates t = defaultReportTemplates();
-            LoadReportTemplates(program, type, kind, t);
-            ReportJob job;
-            job.type = type;
-            job.kind = kind;
-            job.totals = isDifferenceKind(kind);
-            job.context.tabName = QStringLiteral("Архив суточный разностный");
+            const auto [t, job] = builtIn(type, kind);
             RecordingCanvas canvas;
             ReportRun(program, t, job, viewFor(type, job.totals), canvas,
                       [](const QString& m) { ADD_FAILURE() << m.toStdString(); });
@@ -189,15 +198,7 @@ TEST_F(DefaultTextsTest, WordsDoNotOverlapOnThePage) {
     for (int type : {227, 228, 229, 230, 234, 235}) {
         for (int kind : {kArhDailyDiff, kArhHourlyDiff}) {
             SCOPED_TRACE(testing::Message() << "type " << type << " kind " << kind);
-            ReportTemplates t = defaultReportTemplates();
-            LoadReportTemplates(program, type, kind, t);
-            ReportJob job;
-            job.type = type;
-            job.kind = kind;
-            job.totals = true;
-            job.context.typeText = QStringLiteral("ФОЦ-1 П14М");
-            job.context.numberText = QStringLiteral("2208");
-            job.context.tabName = QStringLiteral("Архив часовой разностный");
+            const auto [t, job] = builtIn(type, kind);
             const QString file = homePath(QStringLiteral("%1-%2.pdf").arg(type).arg(kind));
             {
                 QPdfWriter writer(file);
