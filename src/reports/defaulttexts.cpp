@@ -153,6 +153,18 @@ ReportText twoSystemBody(int type, bool hourly) {
     return t;
 }
 
+// The hourly body of 225 and 227: the hour joins the date as one word ("12/12:05"), so that the
+// columns of the daily body stay where they are.
+ReportText withHourAfterDate(ReportText body, const QString& hourMark) {
+    for (QString& line : body.lines) {
+        if (line.startsWith(QStringLiteral("дд/мм")))
+            line.insert(5, QStringLiteral(":чч"));
+        else if (line.startsWith(QStringLiteral("@05")))
+            line.insert(3, hourMark);
+    }
+    return body;
+}
+
 const int kReportTypes[] = {225, 227, 228, 229, 230, 234, 235};
 
 } // namespace
@@ -161,7 +173,9 @@ ReportTexts defaultReportTexts(int type, int kind) {
     const bool hourly = kind == kArhHourly || kind == kArhHourlyDiff;
     switch (type) {
     case 227:
-        return {defaultHeader(), defaultBody227(), defaultFooter()};
+        return {defaultHeader(),
+                hourly ? withHourAfterDate(defaultBody227(), QStringLiteral("@16")) : defaultBody227(),
+                defaultFooter()};
     case 228:
     case 229:
     case 230:
@@ -169,7 +183,9 @@ ReportTexts defaultReportTexts(int type, int kind) {
     case 235:
         return {twoSystemHeader(), twoSystemBody(type, hourly), defaultFooter()};
     default:
-        return {defaultHeader(), defaultBody(), defaultFooter()};
+        return {defaultHeader(),
+                hourly ? withHourAfterDate(defaultBody(), QStringLiteral("@18")) : defaultBody(),
+                defaultFooter()};
     }
 }
 

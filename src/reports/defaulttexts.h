@@ -1,7 +1,7 @@
 #pragma once
 // The built-in header, body and footer texts of archive reports. 225 keeps the texts every
 // type once shared; 227 and the two-system families (228, 229/230, 234/235) have texts made for
-// their own variable lists, the hourly period with an hour column.
+// their own variable lists. Hourly bodies show the hour of each row.
 
 #include "reports/templates.h"
 

@@ -109,7 +109,7 @@ protected:
 // ones under their heads, the hourly rows show their hour, and the totals row has its word
 // where the date was and no date of its own.
 TEST_F(DefaultTextsTest, RowsStandUnderTheirHeads) {
-    const QRegularExpression dateWord(QStringLiteral("^\\d\\d[./]\\d\\d([./]\\d\\d)?$"));
+    const QRegularExpression dateWord(QStringLiteral("^\\d\\d[./]\\d\\d([./]\\d\\d)?(:\\d\\d)?$"));
     for (int type : {225, 227, 228, 229, 230, 234, 235}) {
         for (int kind : {kArhDaily, kArhDailyDiff, kArhHourly, kArhHourlyDiff}) {
             SCOPED_TRACE(testing::Message() << "type " << type << " kind " << kind);
@@ -149,10 +149,12 @@ TEST_F(DefaultTextsTest, RowsStandUnderTheirHeads) {
             const Line& newest = type == 229 || type == 234 ? rows.back() : rows.front();
             EXPECT_EQ(under(newest, QStringLiteral("Гкал")), QStringLiteral("4321,5"));
             EXPECT_EQ(under(newest, QStringLiteral("подача")), QStringLiteral("81,3"));
-            if (type >= 228) {
+            if (type >= 228)
                 EXPECT_EQ(under(newest, QStringLiteral("код")), QStringLiteral("5"));
-                if (kind >= kArhHourly)
-                    EXPECT_TRUE(under(newest, QStringLiteral("час")).contains(QStringLiteral("07")));
+            if (kind >= kArhHourly) {
+                // In a column of its own, or joined to the date (225, 227).
+                const QString hour = type >= 228 ? under(newest, QStringLiteral("час")) : newest.begin()->second;
+                EXPECT_TRUE(hour.contains(QStringLiteral("07"))) << hour.toStdString();
             }
 
             ASSERT_EQ(totalsRow != nullptr, job.totals);
