@@ -2,12 +2,14 @@
 // a PDF file, and shown in the window's print preview from "печать архива" (output dialog
 // answered at once) to the preview's first page (goal: under 1 s).
 
-#include "app/dates.h"
 #include "app/program.h"
+#include "app/session.h"
 #include "app/widgets/dialogs.h"
+#include "app/widgets/mainwindow.h"
+#include "base/dates.h"
 #include "reports/reportrun.h"
-#include "reports/widgets/printsettingspage.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLocale>
@@ -90,12 +92,12 @@ void BM_HourlyPreviewFirstPage(benchmark::State& state) {
     program.CurNo = 10000;
     program.archives.U34.ArhView = hourlyRing();
     TimingDialogs dialogs;
-    fots::PrintSettingsPage page(program, dialogs);
-    page.archiveShown(
-        {3 /* ЧАС РАЗНОСТЬ */, false, QString(), QStringLiteral("ФОЦ-1 П15М"), QStringLiteral("10000")});
+    fots::TFfots window(program, nullptr, &dialogs);
+    window.session().announceArchiveShown(3); // "ЧАС РАЗНОСТЬ"
+    QAction* print = window.findChild<QAction*>(QStringLiteral("AArhPrint"));
     for (auto _ : state) {
         dialogs.clock.start();
-        page.AArhPrintExecute();
+        print->trigger();
         state.SetIterationTime(dialogs.shownAfter);
     }
     state.counters["pages"] = dialogs.pages;

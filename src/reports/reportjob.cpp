@@ -1,7 +1,7 @@
 #include "reports/reportjob.h"
 
-#include "app/dates.h"
 #include "app/program.h"
+#include "base/dates.h"
 
 #include <QFileInfo>
 

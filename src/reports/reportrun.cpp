@@ -2,8 +2,9 @@
 
 #include "reports/reportjob.h"
 
-#include "app/paths.h"
 #include "app/program.h"
+#include "app/uiready.h"
+#include "base/paths.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -200,19 +201,6 @@ private:
     QString rowTemplate_;
 };
 
-// Clears the handler guard for the length of a run.
-class UiBusy {
-public:
-    explicit UiBusy(Program& program) : program_(program), saved_(program.UiReady) {
-        program.UiReady = false;
-    }
-    ~UiBusy() { program_.UiReady = saved_; }
-
-private:
-    Program& program_;
-    bool saved_;
-};
-
 } // namespace
 
 std::array<QPointF, 4> PageCorners(const ReportPage& page, double width, double height) {
@@ -223,7 +211,7 @@ std::array<QPointF, 4> PageCorners(const ReportPage& page, double width, double 
 bool ReportRun(Program& program, const ReportTemplates& templates, const ReportJob& job,
                const std::vector<ArhRecord>& view, ReportCanvas& canvas,
                const std::function<void(const QString&)>& message) {
-    UiBusy busy(program);
+    UiNotReady busy(program);
     for (const QStringList& folders :
          {QStringList{kDataFolder}, QStringList{kDataFolder, QStringLiteral("ПЕЧАТЬ")}})
         if (!ensureFolder(MakePath(program, folders)))

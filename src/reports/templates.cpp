@@ -2,9 +2,9 @@
 
 #include "reports/defaulttexts.h"
 
-#include "app/paths.h"
 #include "app/program.h"
-#include "app/textfile.h"
+#include "base/paths.h"
+#include "base/textfile.h"
 
 #include <QFileInfo>
 

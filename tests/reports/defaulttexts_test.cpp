@@ -1,4 +1,4 @@
-#include "app/dates.h"
+#include "base/dates.h"
 #include "reports/defaulttexts.h"
 #include "reports/reportrun.h"
 #include "testsupport.h"
@@ -153,7 +153,8 @@ TEST_F(DefaultTextsTest, RowsStandUnderTheirHeads) {
                 EXPECT_EQ(under(newest, QStringLiteral("код")), QStringLiteral("5"));
             if (kind >= kArhHourly) {
                 // In a column of its own, or joined to the date (225, 227).
-                const QString hour = type >= 228 ? under(newest, QStringLiteral("час")) : newest.begin()->second;
+                const QString hour =
+                    type >= 228 ? under(newest, QStringLiteral("час")) : newest.begin()->second;
                 EXPECT_TRUE(hour.contains(QStringLiteral("07"))) << hour.toStdString();
             }
 

@@ -2,18 +2,20 @@
 // the window with every dialog answered by the test.
 
 #include "answeringdialogs.h"
-#include "app/dates.h"
-#include "app/paths.h"
+#include "app/session.h"
 #include "app/settings.h"
-#include "app/textfile.h"
-#include "app/widgets/controlsettings.h"
 #include "app/widgets/dialogs.h"
+#include "app/widgets/mainwindow.h"
+#include "base/dates.h"
+#include "base/paths.h"
+#include "base/textfile.h"
 #include "reports/defaulttexts.h"
 #include "reports/pagesettings.h"
-#include "reports/widgets/printsettingspage.h"
+#include "reports/widgets/printpage.h"
 #include "reports/widgets/reportprinter.h"
 #include "testsupport.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -26,6 +28,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QTextBlock>
 #include <QToolButton>
@@ -35,16 +38,29 @@
 namespace fots {
 namespace {
 
+// The window with the page "настройка печати" shown.
 class PrintPageTest : public test::FotsTest {
 protected:
     void SetUp() override {
         test::FotsTest::SetUp();
-        page = std::make_unique<PrintSettingsPage>(program, dialogs);
-        page->resize(1000, 650);
-        page->show();
+        openWindow();
+    }
+    void TearDown() override {
+        window.reset();
+        test::FotsTest::TearDown();
+    }
+    void openWindow() {
+        window = std::make_unique<TFfots>(program, nullptr, &dialogs);
+        window->resize(1100, 750);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        page = window->findChild<PrintPage*>(QStringLiteral("TSp"));
+        ASSERT_NE(page, nullptr);
+        window->findChild<QTabWidget*>(QStringLiteral("PCW"))->setCurrentWidget(page);
+        dialogs.messages.clear(); // what the start-up said
     }
     template <class T> T* find(const char* name) const {
-        T* w = page->findChild<T*>(QString::fromUtf8(name));
+        T* w = window->findChild<T*>(QString::fromUtf8(name));
         EXPECT_NE(w, nullptr) << name;
         return w;
     }
@@ -65,11 +81,12 @@ protected:
             }
             view.push_back(r);
         }
-        page->archiveShown({tab, false, QString(), QStringLiteral("ФОЦ-1 П14"), QStringLiteral("2208")});
+        window->session().announceArchiveShown(tab);
     }
 
     test::AnsweringDialogs dialogs;
-    std::unique_ptr<PrintSettingsPage> page;
+    std::unique_ptr<TFfots> window;
+    PrintPage* page = nullptr;
 };
 
 TEST_F(PrintPageTest, ControlsCarryTheirTextsHintsAndDefaults) {
@@ -141,7 +158,7 @@ TEST_F(PrintPageTest, CaretAndDoubleClickInsertion) {
     EXPECT_EQ(mB->toPlainText(), text);
 
     program.CurType = 229;
-    page->archiveShown({0, false, {}, {}, {}});
+    window->session().announceArchiveShown(0);
     find<QComboBox>("cbd")->setCurrentIndex(7);
     mB->setPlainText(text);
     at = caretAt(1, 4);
@@ -181,16 +198,14 @@ TEST_F(PrintPageTest, PageSettingsSavedAndReadBack) {
     find<QSpinBox>("SEbottom")->setValue(9);
     find<QSpinBox>("SEint")->setValue(-1);
     find<QCheckBox>("cbf")->setChecked(false);
-    const SettingsList saved = collectControlSettings(*page);
-    EXPECT_FALSE(findSetting(saved, QStringLiteral("cbd")).has_value());
-    ASSERT_EQ(saveProgramSettings(program, saved).error, QString());
+    window.reset(); // the end writes ПАМЯТЬ.mem
 
     const SettingsReadResult read = loadProgramSettings(program);
     ASSERT_TRUE(read.ok);
-    PrintSettingsPage fresh(program, dialogs);
-    applyControlSettings(fresh, read.pairs);
+    EXPECT_FALSE(findSetting(read.pairs, QStringLiteral("cbd")).has_value());
+    openWindow(); // the preparation loads it
     const ReportPage expected{25, 12, 7, 9, false, -1};
-    for (const ReportPage& p : {fresh.reportPage(), reportPageFromSettings(read.pairs)}) {
+    for (const ReportPage& p : {page->reportPage(), reportPageFromSettings(read.pairs)}) {
         EXPECT_EQ(p.left, expected.left);
         EXPECT_EQ(p.top, expected.top);
         EXPECT_EQ(p.right, expected.right);
@@ -198,6 +213,7 @@ TEST_F(PrintPageTest, PageSettingsSavedAndReadBack) {
         EXPECT_EQ(p.margins, expected.margins);
         EXPECT_EQ(p.spacing, expected.spacing);
     }
+    EXPECT_EQ(find<QSpinBox>("SELeft")->value(), 25);
 }
 
 TEST_F(PrintPageTest, EnterReplacesTheRememberedEntry) {
@@ -205,7 +221,8 @@ TEST_F(PrintPageTest, EnterReplacesTheRememberedEntry) {
     auto* cbd = find<QComboBox>("cbd");
     const int before = cbd->count();
     cbd->setFocus();
-    page->cbdClick(7);
+    cbd->setCurrentIndex(7);
+    emit cbd->activated(7);
     cbd->setEditText(QStringLiteral("07.%-12.3f~тепло точнее"));
     QTest::keyClick(cbd, Qt::Key_Return);
     EXPECT_EQ(cbd->count(), before);
@@ -281,15 +298,17 @@ TEST_F(PrintPageTest, TemplatesFollowTheArchiveOnView) {
 }
 
 TEST_F(PrintPageTest, PrintingIsOfferedExactlyWhenTheTableHoldsRecords) {
-    std::vector<bool> offered;
-    QObject::connect(page.get(), &PrintSettingsPage::printableChanged,
-                     [&](bool on) { offered.push_back(on); });
+    auto* print = find<QAction>("AArhPrint");
+    EXPECT_FALSE(print->isEnabled());
     showArchive229();
+    EXPECT_TRUE(print->isEnabled());
     program.archives.U29.ArhView.clear();
-    page->archiveShown({0, false, {}, {}, {}});
+    window->session().announceArchiveRead();
+    EXPECT_FALSE(print->isEnabled());
+    showArchive229();
     program.CurType = 128;
-    page->archiveShown({0, false, {}, {}, {}});
-    EXPECT_EQ(offered, (std::vector<bool>{true, false, false}));
+    window->session().announceArchiveShown(0);
+    EXPECT_FALSE(print->isEnabled());
 }
 
 // The preview is the platform's preview dialog, maximised at the chosen zoom, titled with the
@@ -314,7 +333,7 @@ TEST_F(PrintPageTest, PreviewBuiltWithoutAPerson) {
         maximised = d.windowState() & Qt::WindowMaximized;
         return int(QDialog::Rejected);
     };
-    page->AArhPrintExecute();
+    find<QAction>("AArhPrint")->trigger();
     EXPECT_EQ(dialogs.shown, (QStringList{QStringLiteral("RVsSetup"), QStringLiteral("RVsPreview")}));
     EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join('\n').toStdString();
     EXPECT_EQ(pages, 1);
@@ -331,7 +350,7 @@ TEST_F(PrintPageTest, TemplateErrorIsShownAndNothingPrinted) {
     auto* mB = find<QPlainTextEdit>("mB");
     mB->setPlainText(QStringLiteral("0>\n@06 @45"));
     dialogs.answer = [](QDialog&) { return int(QDialog::Accepted); };
-    page->AArhPrintExecute();
+    find<QAction>("AArhPrint")->trigger();
     EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(' ').toStdString();
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_TRUE(dialogs.messages[0].contains(QStringLiteral("@45"))) << dialogs.messages[0].toStdString();

@@ -3,6 +3,7 @@
 // of the printed file.
 
 #include "answeringdialogs.h"
+#include "app/session.h"
 #include "app/widgets/mainwindow.h"
 #include "archives/arhread.h"
 #include "archives/arhview.h"
@@ -10,17 +11,18 @@
 #include "links/udplink.h"
 #include "protocol/exchange.h"
 #include "recordingstatus.h"
-#include "reports/widgets/printsettingspage.h"
 #include "simdevice.h"
 #include "testsupport.h"
 
 #include <QAction>
 #include <QPrintDialog>
+#include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTabWidget>
 
 namespace fots {
 namespace {
@@ -69,13 +71,10 @@ TEST_F(PrintWindowTest, SimulatedArchivePrintedOnAPdfPrinter) {
 
     test::AnsweringDialogs dialogs;
     TFfots window(program, nullptr, &dialogs);
-    auto* page = window.findChild<PrintSettingsPage*>(QStringLiteral("TSp"));
-    ASSERT_NE(page, nullptr);
     auto* print = window.findChild<QAction*>(QStringLiteral("AArhPrint"));
     ASSERT_NE(print, nullptr);
     EXPECT_FALSE(print->isEnabled());
-    page->archiveShown(
-        {kDailyDifference, false, QString(), QStringLiteral("ФОЦ-1 П14М"), QStringLiteral("2208")});
+    window.session().announceArchiveShown(kDailyDifference);
     EXPECT_TRUE(print->isEnabled());
 
     const QString file = homePath(QStringLiteral("отчёт 234.pdf"));
@@ -89,6 +88,9 @@ TEST_F(PrintWindowTest, SimulatedArchivePrintedOnAPdfPrinter) {
         return int(QDialog::Accepted);
     };
     window.findChild<QPushButton*>(QStringLiteral("BBsp"))->click();
+    // Printed from the archive page, the report names its tab and range.
+    window.findChild<QTabWidget*>(QStringLiteral("PCW"))
+        ->setCurrentWidget(window.findChild<QWidget*>(QStringLiteral("TSa")));
     print->trigger();
     EXPECT_EQ(dialogs.shown, (QStringList{QStringLiteral("PrinterSetup"), QStringLiteral("RVsSetup")}));
     EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join('\n').toStdString();

@@ -1,13 +1,15 @@
 #include "reports/widgets/reportprinter.h"
 
 #include "app/program.h"
+#include "app/uiready.h"
 #include "app/widgets/dialogs.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QFileDialog>
+#include <QDir>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -58,19 +60,6 @@ public:
 
 private:
     QLabel* label_;
-};
-
-// Clears the handler guard while the report engine runs.
-class UiGuard {
-public:
-    explicit UiGuard(Program& program) : program_(program), saved_(program.UiReady) {
-        program.UiReady = false;
-    }
-    ~UiGuard() { program_.UiReady = saved_; }
-
-private:
-    Program& program_;
-    bool saved_;
 };
 
 } // namespace
@@ -150,7 +139,7 @@ void ReportPrinter::BBspClick() {
 
 void ReportPrinter::AArhPrintExecute(const ReportTemplates& templates, const ReportJob& job,
                                      const std::vector<ArhRecord>& view) {
-    UiGuard busy(program_);
+    UiNotReady busy(program_);
     templates_ = templates;
     job_ = job;
     view_ = view;
@@ -227,16 +216,17 @@ bool ReportPrinter::paint(QPagedPaintDevice& device, const QString& statusText) 
 }
 
 void ReportPrinter::printToPdf(QWidget* parent) {
-    QFileDialog dialog(parent, QStringLiteral("записать отчёт в PDF-файл"),
-                       QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
-                       QStringLiteral("PDF (*.pdf)"));
-    dialog.setObjectName(QStringLiteral("SDpdf"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(QStringLiteral("pdf"));
-    dialog.selectFile(job_.context.tabName + QStringLiteral(".pdf"));
-    if (dialogs_.exec(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const QString file =
+        dialogs_.saveFile(parent, QStringLiteral("записать отчёт в PDF-файл"),
+                          QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+                              .filePath(job_.context.tabName + QStringLiteral(".pdf")),
+                          QStringLiteral("PDF (*.pdf)"));
+    if (file.isEmpty())
         return;
-    const QString file = dialog.selectedFiles().first();
+    if (QFileInfo::exists(file) &&
+        !dialogs_.confirm(parent,
+                          QStringLiteral("Файл %1 уже есть. Заменить?").arg(QDir::toNativeSeparators(file))))
+        return;
     const QString error = RenderReportPdf(program_, templates_, job_, view_, file,
                                           printer_.pageLayout().pageSize(), [](const QString&) {});
     if (!error.isEmpty())

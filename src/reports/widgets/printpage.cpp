@@ -1,9 +1,11 @@
-#include "reports/widgets/printsettingspage.h"
+#include "reports/widgets/printpage.h"
 
-#include "app/paths.h"
 #include "app/program.h"
-#include "app/textfile.h"
+#include "app/session.h"
 #include "app/widgets/dialogs.h"
+#include "base/paths.h"
+#include "base/textfile.h"
+#include "devices/registry.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -110,9 +112,8 @@ const char* const kHelpText =
 
 } // namespace
 
-PrintSettingsPage::PrintSettingsPage(Program& program, Dialogs& dialogs, QWidget* parent)
-    : QWidget(parent), program_(program), dialogs_(dialogs), printer_(program, dialogs, this) {
-    setObjectName(QStringLiteral("TSp"));
+PrintPage::PrintPage(const PageContext& context)
+    : Page(context, QStringLiteral("TSp")), printer_(program(), dialogs(), this) {
 
     cbd = control(new QComboBox(this), "cbd", QStringLiteral("вставка параметров в мемо по дв.щ"));
     cbd->setEditable(true);
@@ -203,23 +204,37 @@ PrintSettingsPage::PrintSettingsPage(Program& program, Dialogs& dialogs, QWidget
     layout->addWidget(sbm);
 
     setTemplates(defaultReportTemplates());
-    connect(cbd, qOverload<int>(&QComboBox::activated), this, &PrintSettingsPage::cbdClick);
-    connect(Button1, &QPushButton::clicked, this, &PrintSettingsPage::Button1Click);
-    connect(BBsp, &QPushButton::clicked, this, &PrintSettingsPage::BBspClick);
-    connect(cbf, &QCheckBox::toggled, this, &PrintSettingsPage::cbfClick);
+    connect(cbd, qOverload<int>(&QComboBox::activated), this, &PrintPage::cbdClick);
+    connect(Button1, &QPushButton::clicked, this, &PrintPage::Button1Click);
+    connect(BBsp, &QPushButton::clicked, this, &PrintPage::BBspClick);
+    connect(cbf, &QCheckBox::toggled, this, &PrintPage::cbfClick);
     for (QSpinBox* box : {SELeft, SEtop, SERight, SEbottom, SEint})
-        connect(box, &QSpinBox::valueChanged, this, &PrintSettingsPage::SEtopChange);
-    connect(SBhe, &QToolButton::toggled, this, &PrintSettingsPage::SBheClick);
+        connect(box, &QSpinBox::valueChanged, this, &PrintPage::SEtopChange);
+    connect(SBhe, &QToolButton::toggled, this, &PrintPage::SBheClick);
     SEtopChange();
+
+    bind(ActionKey::AArhPrint, [this] { AArhPrintExecute(); });
+    action(ActionKey::AArhPrint)->setEnabled(false);
+    connect(&session(), &Session::archiveShown, this, [this](int tab) {
+        tab_ = tab;
+        loadTemplates();
+    });
+    connect(&session(), &Session::archiveLoaded, this, &PrintPage::loadTemplates);
+    connect(&session(), &Session::archiveRead, this, &PrintPage::refreshValues);
+    connect(&session(), &Session::deviceCleared, this, &PrintPage::refreshValues);
 }
 
-PrintSettingsPage::~PrintSettingsPage() = default;
+PrintPage::~PrintPage() = default;
 
-QPlainTextEdit* PrintSettingsPage::memo(int section) const {
+void PrintPage::activated() {
+    session().showLinkState();
+}
+
+QPlainTextEdit* PrintPage::memo(int section) const {
     return section == 0 ? mH : section == 1 ? mB : mF;
 }
 
-ReportTemplates PrintSettingsPage::templates() const {
+ReportTemplates PrintPage::templates() const {
     ReportTemplates t;
     for (int i = 0; i < cbd->count(); ++i)
         t.variables << cbd->itemText(i);
@@ -230,7 +245,7 @@ ReportTemplates PrintSettingsPage::templates() const {
     return t;
 }
 
-void PrintSettingsPage::setTemplates(const ReportTemplates& templates) {
+void PrintPage::setTemplates(const ReportTemplates& templates) {
     SBhe->setChecked(false);
     cbd->clear();
     cbd->addItems(templates.variables);
@@ -244,60 +259,66 @@ void PrintSettingsPage::setTemplates(const ReportTemplates& templates) {
     setText(mF, templates.footer);
 }
 
-void PrintSettingsPage::archiveShown(const ReportSource& source) {
-    source_ = source;
+void PrintPage::loadTemplates() {
     const ReportJob job = currentJob();
     if (job.type >= 0) {
         ReportTemplates t = templates();
-        LoadReportTemplates(program_, job.type, job.kind, t);
+        LoadReportTemplates(program(), job.type, job.kind, t);
         setTemplates(t);
     }
     refreshValues();
-    emit printableChanged(job.type >= 0 && !shownArchive(program_).empty());
 }
 
-void PrintSettingsPage::refreshValues() {
+void PrintPage::refreshValues() {
     const ReportJob job = currentJob();
+    const std::vector<ArhRecord> view = shownArchive(program());
     QStringList values;
     if (job.type >= 0) {
         try {
-            values = firstRowValues(templates().variables, job, shownArchive(program_));
+            values = firstRowValues(templates().variables, job, view);
         } catch (const ReportError& e) {
             values = QStringList(cbd->count(), e.message());
         }
     }
     for (int i = 0; i < cbd->count(); ++i)
         cbd->setItemData(i, values.value(i), kValueDataRole);
+    action(ActionKey::AArhPrint)->setEnabled(job.type >= 0 && !view.empty());
 }
 
-ReportJob PrintSettingsPage::currentJob() const {
-    return archiveReportJob(program_, source_, page_);
+ReportJob PrintPage::currentJob(bool fromFile) const {
+    const ReportSource source{tab_, fromFile, session().archiveFile(), TuName(program().CurType),
+                              QString::number(program().CurNo)};
+    return archiveReportJob(program(), source, page_);
 }
 
-void PrintSettingsPage::AArhPrintExecute() {
-    const ReportJob job = currentJob();
+void PrintPage::AArhPrintExecute() {
+    // The device page shows an opened archive file: printed there, the report names the file.
+    const Page* shown = host().currentPage();
+    const bool fromFile =
+        shown && shown->objectName() == QLatin1String("TSW") && !session().archiveFile().isEmpty();
+    const ReportJob job = currentJob(fromFile);
     if (job.type < 0) {
-        dialogs_.message(this, QStringLiteral("TFfots.RVsPrint:НЕСОВПАДЕНИЕ ТИПА УСТРОЙСТВА"));
+        dialogs().message(this, QStringLiteral("TFfots.RVsPrint:НЕСОВПАДЕНИЕ ТИПА УСТРОЙСТВА"));
         return;
     }
-    printer_.AArhPrintExecute(templates(), job, shownArchive(program_));
+    printer_.AArhPrintExecute(templates(), job, shownArchive(program()));
 }
 
-void PrintSettingsPage::mHCaretMoved(QPlainTextEdit* memo) {
+void PrintPage::mHCaretMoved(QPlainTextEdit* memo) {
     const QTextCursor caret = memo->textCursor();
     sbmPanels[0]->setText(QStringLiteral("строка=%1").arg(caret.blockNumber()));
     sbmPanels[1]->setText(QStringLiteral("столбец=%1").arg(caret.positionInBlock()));
 }
 
-void PrintSettingsPage::mHEnter(QPlainTextEdit* memo) {
-    if (!program_.UiReady)
+void PrintPage::mHEnter(QPlainTextEdit* memo) {
+    if (!program().UiReady)
         return;
     section_ = memo == mH ? 0 : memo == mB ? 1 : 2;
     sbmPanels[2]->setText(QString::fromUtf8(kSectionNames[section_]));
 }
 
-void PrintSettingsPage::mHDblClick(QPlainTextEdit* memo, const QPoint& at) {
-    if (!program_.UiReady || cbd->currentIndex() < 0)
+void PrintPage::mHDblClick(QPlainTextEdit* memo, const QPoint& at) {
+    if (!program().UiReady || cbd->currentIndex() < 0)
         return;
     // The mark goes where the double click put the caret, not over the word under it.
     QTextCursor caret = memo->cursorForPosition(at);
@@ -305,11 +326,11 @@ void PrintSettingsPage::mHDblClick(QPlainTextEdit* memo, const QPoint& at) {
     memo->setTextCursor(caret);
 }
 
-void PrintSettingsPage::cbdClick(int index) {
+void PrintPage::cbdClick(int index) {
     entry_ = index;
 }
 
-void PrintSettingsPage::cbdKeyDown() {
+void PrintPage::cbdKeyDown() {
     if (entry_ < 0 || entry_ >= cbd->count())
         return;
     const QString text = cbd->currentText();
@@ -317,19 +338,19 @@ void PrintSettingsPage::cbdKeyDown() {
     refreshValues();
 }
 
-void PrintSettingsPage::Button1Click() {
+void PrintPage::Button1Click() {
     QPlainTextEdit* target = memo(section_);
     QFontDialog dialog(target->font(), this);
     dialog.setObjectName(QStringLiteral("fd"));
-    if (dialogs_.exec(dialog) == QDialog::Accepted)
+    if (dialogs().exec(dialog) == QDialog::Accepted)
         target->setFont(dialog.currentFont());
 }
 
-void PrintSettingsPage::cbfClick() {
+void PrintPage::cbfClick() {
     page_.margins = cbf->isChecked();
 }
 
-void PrintSettingsPage::SEtopChange() {
+void PrintPage::SEtopChange() {
     page_.left = SELeft->value();
     page_.top = SEtop->value();
     page_.right = SERight->value();
@@ -337,23 +358,23 @@ void PrintSettingsPage::SEtopChange() {
     page_.spacing = SEint->value();
 }
 
-int PrintSettingsPage::BintClick() {
+int PrintPage::BintClick() {
     SEint->setValue(nextLineSpacing(SEint->value()));
     return SEint->value();
 }
 
-void PrintSettingsPage::BBspClick() {
+void PrintPage::BBspClick() {
     printer_.BBspClick();
 }
 
-void PrintSettingsPage::SBheClick(bool down) {
+void PrintPage::SBheClick(bool down) {
     if (!down) {
         mH->setPlainText(MR->toPlainText());
         return;
     }
     MR->setPlainText(mH->toPlainText());
     const QString file =
-        MakePath(program_, {kDataFolder}, QStringLiteral("помощь настройки печати"), QStringLiteral("txt"));
+        MakePath(program(), {kDataFolder}, QStringLiteral("помощь настройки печати"), QStringLiteral("txt"));
     const TextReadResult help = readTextLines(file);
     mH->setPlainText(help.ok ? help.lines.join(QLatin1Char('\n'))
                              : QStringLiteral("файл справки ") + file +
@@ -370,7 +391,7 @@ void PrintSettingsPage::SBheClick(bool down) {
     topic->show();
 }
 
-bool PrintSettingsPage::eventFilter(QObject* watched, QEvent* event) {
+bool PrintPage::eventFilter(QObject* watched, QEvent* event) {
     if ((watched == cbd || watched == cbd->lineEdit()) && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
@@ -383,7 +404,7 @@ bool PrintSettingsPage::eventFilter(QObject* watched, QEvent* event) {
             continue;
         if (watched == m && event->type() == QEvent::FocusIn)
             mHEnter(m);
-        if (watched == m->viewport() && event->type() == QEvent::MouseButtonDblClick && program_.UiReady &&
+        if (watched == m->viewport() && event->type() == QEvent::MouseButtonDblClick && program().UiReady &&
             cbd->currentIndex() >= 0) {
             mHDblClick(m, static_cast<QMouseEvent*>(event)->position().toPoint());
             return true;

@@ -5,10 +5,9 @@
 // splitters, and the status bar `sbm` with the caret's line and column. It keeps the template
 // set of the archive tab on view and prints its report through the window's report engine.
 
+#include "app/widgets/page.h"
 #include "reports/reportjob.h"
 #include "reports/widgets/reportprinter.h"
-
-#include <QWidget>
 
 class QCheckBox;
 class QComboBox;
@@ -22,13 +21,14 @@ class QToolButton;
 
 namespace fots {
 
-class Dialogs;
-
-class PrintSettingsPage : public QWidget {
+class PrintPage : public Page {
     Q_OBJECT
 public:
-    PrintSettingsPage(Program& program, Dialogs& dialogs, QWidget* parent = nullptr);
-    ~PrintSettingsPage() override;
+    explicit PrintPage(const PageContext& context);
+    ~PrintPage() override;
+
+    // Shows the device's link state, as the device page does.
+    void activated() override;
 
     // The template set in the page's controls, and back.
     ReportTemplates templates() const;
@@ -36,13 +36,6 @@ public:
 
     // The page settings of the spin boxes and the frame check box.
     ReportPage reportPage() const { return page_; }
-
-    // The archive on view changed (a tab chosen, an archive read or a file opened): its
-    // template set is loaded, the list shows the values of its first row, and printing is
-    // offered exactly when the table holds records.
-    void archiveShown(const ReportSource& source);
-    // The shown records changed under the same tab (a read added records).
-    void refreshValues();
 
     // The report of the archive on view: output dialog, then preview or printer.
     void AArhPrintExecute();
@@ -62,21 +55,22 @@ public:
     void BBspClick();
     void SBheClick(bool down);
 
-signals:
-    // "печать архива" is offered (the table holds records) or not.
-    void printableChanged(bool printable);
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The archive on view changed (a tab chosen, a file opened): its template set is loaded.
+    void loadTemplates();
+    // The list shows the values of the first row, and "печать архива" is offered exactly
+    // when the table holds records.
+    void refreshValues();
     QPlainTextEdit* memo(int section) const;
-    ReportJob currentJob() const;
+    // The report of the archive on view; `fromFile` when it is started on the device page,
+    // where an opened archive file is shown.
+    ReportJob currentJob(bool fromFile = false) const;
 
-    Program& program_;
-    Dialogs& dialogs_;
     ReportPrinter printer_;
-    ReportSource source_;
+    int tab_ = -1; // the archive tab on view
     ReportPage page_;
     int entry_ = 0;   // the entry of cbd remembered by cbdClick
     int section_ = 0; // the text the font button acts on: 0 header, 1 body, 2 footer
