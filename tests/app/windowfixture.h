@@ -35,9 +35,55 @@ public:
         return yes;
     }
     void message(QWidget*, const QString& text) override { messages << text; }
+    QString openFile(QWidget*, const QString& caption, const QString&, const QString&) override {
+        return nextFile(caption);
+    }
+    QString saveFile(QWidget*, const QString& caption, const QString&, const QString&) override {
+        return nextFile(caption);
+    }
+    QString chooseFolder(QWidget*, const QString& caption, const QString&) override {
+        return nextFile(caption);
+    }
+    std::unique_ptr<Progress> progress(QWidget*, const QString& label, int maximum) override {
+        return std::make_unique<RecordedProgress>(*this, label, maximum);
+    }
+
     std::deque<bool> answers;
     QStringList questions;
     QStringList messages;
+    // Answers of the open, save and folder dialogs in order; none left: cancelled.
+    std::deque<QString> files;
+    QStringList fileCaptions;
+    // Every value a progress dialog showed; a value at or above cancelAt cancels.
+    QList<int> progressValues;
+    int cancelAt = -1;
+
+private:
+    QString nextFile(const QString& caption) {
+        fileCaptions << caption;
+        if (files.empty())
+            return {};
+        const QString answer = files.front();
+        files.pop_front();
+        return answer;
+    }
+    class RecordedProgress : public Progress {
+    public:
+        RecordedProgress(ScriptedDialogs& owner, const QString&, int maximum)
+            : owner_(owner), maximum_(maximum) {}
+        void setMaximum(int maximum) override { maximum_ = maximum; }
+        void setValue(int value) override {
+            owner_.progressValues << value;
+            canceled_ = canceled_ || (owner_.cancelAt >= 0 && value >= owner_.cancelAt);
+        }
+        void setLabelText(const QString&) override {}
+        bool canceled() const override { return canceled_; }
+
+    private:
+        ScriptedDialogs& owner_;
+        int maximum_;
+        bool canceled_ = false;
+    };
 };
 
 class WindowTest : public FotsTest {
