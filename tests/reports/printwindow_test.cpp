@@ -96,10 +96,13 @@ TEST_F(PrintWindowTest, SimulatedArchivePrintedOnAPdfPrinter) {
     EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join('\n').toStdString();
     ASSERT_TRUE(QFile::exists(file));
 
-    QProcess p;
-    p.start(pdftotext, {QStringLiteral("-layout"), file, QStringLiteral("-")});
-    ASSERT_TRUE(p.waitForFinished(30000));
-    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    const auto textOf = [&pdftotext](const QString& pdf) {
+        QProcess p;
+        p.start(pdftotext, {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        EXPECT_TRUE(p.waitForFinished(30000));
+        return QString::fromUtf8(p.readAllStandardOutput());
+    };
+    const QString text = textOf(file);
     for (const char* expected : {"Серийный № 2208", "ФОЦ-1 П14М", "Архив суточный разностный", "система 1",
                                  "ТЕПЛО", "подача", "МПа", "Итого:", "Петров П.П."})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
@@ -107,6 +110,18 @@ TEST_F(PrintWindowTest, SimulatedArchivePrintedOnAPdfPrinter) {
     const QRegularExpression row(QStringLiteral("^\\d\\d\\.\\d\\d\\.\\d\\d\\s+\\d+,\\d\\s"),
                                  QRegularExpression::MultilineOption);
     EXPECT_EQ(text.count(row), rows) << text.toStdString();
+
+    // An archive file opened and shown on the device page: printed there, the report names
+    // the file instead of the tab and range.
+    window.session().setArchiveFile(homePath(QStringLiteral("АРХИВЫ/СУТ 1-Я.Arh")));
+    window.session().announceArchiveLoaded();
+    window.findChild<QTabWidget*>(QStringLiteral("PCW"))
+        ->setCurrentWidget(window.findChild<QWidget*>(QStringLiteral("TSW")));
+    print->trigger();
+    const QString fromFile = textOf(file);
+    EXPECT_TRUE(fromFile.contains(QStringLiteral("Файл: "))) << fromFile.toStdString();
+    EXPECT_TRUE(fromFile.contains(QStringLiteral("СУТ 1-Я.Arh"))) << fromFile.toStdString();
+    EXPECT_FALSE(fromFile.contains(QStringLiteral("Архив суточный разностный")));
 }
 
 } // namespace
