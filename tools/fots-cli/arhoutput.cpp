@@ -1,9 +1,9 @@
 #include "arhoutput.h"
 
-#include "base/dates.h"
 #include "archives/arhcsv.h"
 #include "archives/arhfile.h"
 #include "archives/arhview.h"
+#include "base/dates.h"
 #include "commands.h"
 #include "devices/registry.h"
 #include "link.h"
