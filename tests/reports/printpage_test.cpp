@@ -202,7 +202,10 @@ TEST_F(PrintPageTest, PageSettingsSavedAndReadBack) {
 
     const SettingsReadResult read = loadProgramSettings(program);
     ASSERT_TRUE(read.ok);
+    // Neither the variable list nor the status bar's texts are settings.
     EXPECT_FALSE(findSetting(read.pairs, QStringLiteral("cbd")).has_value());
+    for (const auto& [name, value] : read.pairs)
+        EXPECT_FALSE(value.startsWith(QStringLiteral("строка"))) << name.toStdString();
     openWindow(); // the preparation loads it
     const ReportPage expected{25, 12, 7, 9, false, -1};
     for (const ReportPage& p : {page->reportPage(), reportPageFromSettings(read.pairs)}) {

@@ -192,7 +192,7 @@ PrintPage::PrintPage(const PageContext& context)
     const char* const panelTexts[] = {"строка", "колонка", "мемо"};
     for (int i = 0; i < 3; ++i) {
         sbmPanels[i] = new QLabel(QString::fromUtf8(panelTexts[i]), sbm);
-        sbmPanels[i]->setObjectName(QStringLiteral("sbmPanel%1").arg(i));
+        // Unnamed: a status panel's text is not a setting of ПАМЯТЬ.mem, as a named label's is.
         sbmPanels[i]->setMinimumWidth(i == 2 ? 220 : 110);
         sbm->addWidget(sbmPanels[i], i == 2 ? 1 : 0);
     }
