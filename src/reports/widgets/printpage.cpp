@@ -282,7 +282,7 @@ void PrintPage::refreshValues() {
     }
     for (int i = 0; i < cbd->count(); ++i)
         cbd->setItemData(i, values.value(i), kValueDataRole);
-    action(ActionKey::AArhPrint)->setEnabled(job.type >= 0 && !view.empty());
+    action(ActionKey::AArhPrint)->setEnabled(job.type >= 0 && !view.empty() && !program().ArhReading);
 }
 
 ReportJob PrintPage::currentJob(bool fromFile) const {
