@@ -71,6 +71,11 @@ public:
     void announceConfigurationChanged() { emit configurationChanged(); }
     void announceArchiveRead() { emit archiveRead(); }
     void announceArchiveLoaded() { emit archiveLoaded(); }
+    // The archive page shows tab `tab` of the current type (a tab chosen, the tabs rebuilt).
+    void announceArchiveShown(int tab) { emit archiveShown(tab); }
+    // The archive file opened last, named by the reports of an archive shown from a file.
+    void setArchiveFile(const QString& path) { archiveFile_ = path; }
+    const QString& archiveFile() const { return archiveFile_; }
 
     // --- The terminal memo ---------------------------------------------------------------
     // Appends to the memo at its end (the exchange log, dumps), without separators of its own.
@@ -104,6 +109,7 @@ signals:
     void configurationChanged();
     void archiveRead();
     void archiveLoaded();
+    void archiveShown(int tab);
     void busyStarted();
     void idle();
     void linkPageChanged(fots::LinkPage page);
@@ -125,6 +131,7 @@ private:
     int baudNumber_ = 9600;
     bool portReady_ = false;
     int busyDepth_ = 0;
+    QString archiveFile_;
 };
 
 // The status text of a device on line.

@@ -29,6 +29,8 @@ constexpr TArhiveType arhTypeOfKind(int kind) {
 constexpr bool isDifferenceKind(int kind) {
     return kind == kArhDailyDiff || kind == kArhHourlyDiff;
 }
+// The title of a report of a tab kind ("Архив суточный накопительный" ...).
+QString arhKindTitle(int kind);
 
 // A record's `Day` that marks it as empty (undecodable reply, totals row): its date is then
 // 30.12.1899, day 0 of the program's day count.
@@ -46,6 +48,8 @@ struct ArhTables {
     QStringList ArhTabCaptions;
     std::vector<int> ArhTabKind;   // ArhTabKindCode of each tab
     std::vector<int> ArhTabSystem; // system index (0 or 1) of each tab
+    QStringList ArhTabTitles;      // report title of each tab
+    QStringList ArhTabWords;       // "суточного" or "часового": the reading action's hint
     QStringList ArhHeads[2];       // two header rows, one entry per source column
     // Table column j shows source column ArhOrder[j] (1-based); daily and hourly tabs alike.
     std::vector<int> ArhOrder;

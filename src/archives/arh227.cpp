@@ -46,9 +46,7 @@ const ArhTables& arhTables227() {
         t.shownSystems = 1;
         t.dayRecords = 128;
         t.hourRecords = 1024;
-        t.ArhTabCaptions = arh::oneSystemTabCaptions();
-        t.ArhTabKind = arh::oneSystemTabKinds();
-        t.ArhTabSystem = {0, 0, 0, 0};
+        arh::setTabs(t, 1);
         t.ArhHeads[0] = {
             QStringLiteral("ДАТА"),      QStringLiteral("Время"),        QStringLiteral("ТЕПЛО"),
             QStringLiteral("объем"),     QStringLiteral("объем"),        QStringLiteral("объем"),

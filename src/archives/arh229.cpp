@@ -62,15 +62,7 @@ ArhTables tables229(bool singleSystem) {
     t.shownSystems = singleSystem ? 1 : 2;
     t.dayRecords = 62;
     t.hourRecords = 960;
-    if (singleSystem) {
-        t.ArhTabCaptions = arh::oneSystemTabCaptions();
-        t.ArhTabKind = arh::oneSystemTabKinds();
-        t.ArhTabSystem = {0, 0, 0, 0};
-    } else {
-        t.ArhTabCaptions = arh::twoSystemTabCaptions();
-        t.ArhTabKind = arh::twoSystemTabKinds();
-        t.ArhTabSystem = arh::twoSystemTabSystems();
-    }
+    arh::setTabs(t, t.shownSystems);
     t.ArhHeads[0] = arh::twoSystemHeads(0, QStringLiteral("бар"));
     t.ArhHeads[1] = arh::twoSystemHeads(1, QStringLiteral("бар"));
     t.ArhOrder = arh::twoSystemOrder();

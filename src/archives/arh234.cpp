@@ -65,15 +65,7 @@ ArhTables tables234(bool singleSystem) {
     // The hourly ring holds 1081 records (0..1080).
     t.dayRecords = 366;
     t.hourRecords = 1081;
-    if (singleSystem) {
-        t.ArhTabCaptions = arh::oneSystemTabCaptions();
-        t.ArhTabKind = arh::oneSystemTabKinds();
-        t.ArhTabSystem = {0, 0, 0, 0};
-    } else {
-        t.ArhTabCaptions = arh::twoSystemTabCaptions();
-        t.ArhTabKind = arh::twoSystemTabKinds();
-        t.ArhTabSystem = arh::twoSystemTabSystems();
-    }
+    arh::setTabs(t, t.shownSystems);
     t.ArhHeads[0] = arh::twoSystemHeads(0, QStringLiteral("МПа"));
     t.ArhHeads[1] = arh::twoSystemHeads(1, QStringLiteral("МПа"));
     t.ArhOrder = arh::twoSystemOrder();

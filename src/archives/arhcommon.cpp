@@ -97,29 +97,28 @@ std::vector<int> twoSystemOrder() {
             14, 15, 16, 17, 18, 19, 20, 21, 23, 24, 25, 26, 27, 28};
 }
 
-QStringList twoSystemTabCaptions() {
-    return {QStringLiteral("СУТ 1-Я"), QStringLiteral("СУТ 1-Я  РАЗНОСТЬ"),
-            QStringLiteral("СУТ 2-Я"), QStringLiteral("СУТ 2-Я  РАЗНОСТЬ"),
-            QStringLiteral("ЧАС 1-Я"), QStringLiteral("ЧАС 1-Я  РАЗНОСТЬ"),
-            QStringLiteral("ЧАС 2-Я"), QStringLiteral("ЧАС 2-Я  РАЗНОСТЬ")};
-}
-
-std::vector<int> twoSystemTabKinds() {
-    return {kArhDaily,  kArhDailyDiff,  kArhDaily,  kArhDailyDiff,
-            kArhHourly, kArhHourlyDiff, kArhHourly, kArhHourlyDiff};
-}
-
-std::vector<int> twoSystemTabSystems() {
-    return {0, 0, 1, 1, 0, 0, 1, 1};
-}
-
-QStringList oneSystemTabCaptions() {
-    return {QStringLiteral("СУТОЧНЫЙ"), QStringLiteral("СУТ РАЗНОСТЬ"), QStringLiteral("ЧАСОВОЙ"),
-            QStringLiteral("ЧАС РАЗНОСТЬ")};
-}
-
-std::vector<int> oneSystemTabKinds() {
-    return {kArhDaily, kArhDailyDiff, kArhHourly, kArhHourlyDiff};
+void setTabs(ArhTables& t, int tabSystems) {
+    if (tabSystems == 2) {
+        t.ArhTabCaptions = {QStringLiteral("СУТ 1-Я"), QStringLiteral("СУТ 1-Я  РАЗНОСТЬ"),
+                            QStringLiteral("СУТ 2-Я"), QStringLiteral("СУТ 2-Я  РАЗНОСТЬ"),
+                            QStringLiteral("ЧАС 1-Я"), QStringLiteral("ЧАС 1-Я  РАЗНОСТЬ"),
+                            QStringLiteral("ЧАС 2-Я"), QStringLiteral("ЧАС 2-Я  РАЗНОСТЬ")};
+        t.ArhTabKind = {kArhDaily,  kArhDailyDiff,  kArhDaily,  kArhDailyDiff,
+                        kArhHourly, kArhHourlyDiff, kArhHourly, kArhHourlyDiff};
+        t.ArhTabSystem = {0, 0, 1, 1, 0, 0, 1, 1};
+    } else {
+        t.ArhTabCaptions = {QStringLiteral("СУТОЧНЫЙ"), QStringLiteral("СУТ РАЗНОСТЬ"),
+                            QStringLiteral("ЧАСОВОЙ"), QStringLiteral("ЧАС РАЗНОСТЬ")};
+        t.ArhTabKind = {kArhDaily, kArhDailyDiff, kArhHourly, kArhHourlyDiff};
+        t.ArhTabSystem = {0, 0, 0, 0};
+    }
+    t.ArhTabTitles.clear();
+    t.ArhTabWords.clear();
+    for (int kind : t.ArhTabKind) {
+        t.ArhTabTitles << arhKindTitle(kind);
+        t.ArhTabWords << (arhTypeOfKind(kind) == TArhiveType::atDay ? QStringLiteral("суточного")
+                                                                    : QStringLiteral("часового"));
+    }
 }
 
 std::vector<int> sequentialOrder(int count) {

@@ -60,11 +60,9 @@ template <class Part> QStringList twoSystemTexts(const Program& program, const P
 // Header rows of the two-system families; the pressure unit differs (бар, МПа).
 QStringList twoSystemHeads(int row, const QString& pressureUnit);
 std::vector<int> twoSystemOrder();
-QStringList twoSystemTabCaptions();
-std::vector<int> twoSystemTabKinds();
-std::vector<int> twoSystemTabSystems();
-QStringList oneSystemTabCaptions();
-std::vector<int> oneSystemTabKinds();
+// The archive tabs of a type whose tabs show one or two heating systems: captions, kinds,
+// systems, report titles and hint words.
+void setTabs(ArhTables& t, int tabSystems);
 std::vector<int> sequentialOrder(int count);
 
 } // namespace fots::arh

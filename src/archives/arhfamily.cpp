@@ -4,6 +4,21 @@
 
 namespace fots {
 
+QString arhKindTitle(int kind) {
+    switch (kind) {
+    case kArhDaily:
+        return QStringLiteral("Архив суточный накопительный");
+    case kArhDailyDiff:
+        return QStringLiteral("Архив суточный разностный");
+    case kArhHourly:
+        return QStringLiteral("Архив часовой накопительный");
+    case kArhHourlyDiff:
+        return QStringLiteral("Архив часовой разностный");
+    default:
+        return {};
+    }
+}
+
 const ArhTables* arhTablesOf(int type) {
     switch (type) {
     case 225:

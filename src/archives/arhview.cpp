@@ -48,7 +48,7 @@ template <class Record> void subtract(Record& r, const Record& older) {
 // --- Totals over the rows before the last one. ---
 
 // Volume-weighted mean of temperature k; temperatures outside (0, 150) are left out when
-// `plausibleOnly` (the two-system families, whose temperatures are degrees).
+// `plausibleOnly` (229/230 and 234/235).
 template <class Part, class Get>
 double weightedMean(const std::vector<const Part*>& rows, int k, double volume, bool plausibleOnly,
                     Get temp) {
@@ -97,7 +97,8 @@ void totals(Tarh227& t, const std::vector<const Tarh227*>& rows) {
     oneSystemTotals(t, rows, 4);
 }
 
-template <class Part> void partTotals(Part& t, const std::vector<const Part*>& rows) {
+template <class Part>
+void partTotals(Part& t, const std::vector<const Part*>& rows, bool plausibleTemperaturesOnly) {
     std::int64_t work = 0, err = 0, fatal = 0;
     for (const Part* r : rows) {
         t.Heat += r->Heat;
@@ -115,11 +116,16 @@ template <class Part> void partTotals(Part& t, const std::vector<const Part*>& r
     t.ErrHours = static_cast<std::int32_t>(err);
     t.FatalErrMinutes = static_cast<std::int32_t>(fatal);
     for (int k = 0; k < 3; ++k)
-        t.Temp[k] = weightedMean(rows, k, t.Volume[k], true, [k](const Part& r) { return r.Temp[k]; });
+        t.Temp[k] = weightedMean(rows, k, t.Volume[k], plausibleTemperaturesOnly,
+                                 [k](const Part& r) { return r.Temp[k]; });
     // With a single shown row there is nothing to average: the pressures stay 0.
     for (int k = 0; k < 2; ++k)
         t.Pressure[k] = rows.empty() ? 0 : t.Pressure[k] / double(rows.size());
 }
+
+// 229/230 and 234/235: temperature means and totals leave out implausible temperatures.
+template <class Record>
+constexpr bool kHasMeans = std::is_same_v<Record, Tarh229> || std::is_same_v<Record, Tarh234>;
 
 template <class Record> void totals(Record& t, const std::vector<const Record*>& rows) {
     for (int s = 0; s < 2; ++s) {
@@ -127,7 +133,7 @@ template <class Record> void totals(Record& t, const std::vector<const Record*>&
         parts.reserve(rows.size());
         for (const Record* r : rows)
             parts.push_back(&r->Sys[s]);
-        partTotals(t.Sys[s], parts);
+        partTotals(t.Sys[s], parts, kHasMeans<Record>);
     }
 }
 
@@ -142,9 +148,6 @@ template <class Record> void markTotals(Record& t, int n) {
         }
     }
 }
-
-template <class Record>
-constexpr bool kHasMeans = std::is_same_v<Record, Tarh229> || std::is_same_v<Record, Tarh234>;
 
 template <class Record> void means(ArhStore<Record>& store, const std::vector<Record>& view) {
     for (int s = 0; s < 2; ++s)

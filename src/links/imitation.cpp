@@ -1,6 +1,7 @@
 #include "links/imitation.h"
 
 #include "app/program.h"
+#include "archives/archive.h"
 #include "archives/arh225.h"
 #include "archives/arh227.h"
 #include "archives/arh228.h"
@@ -190,6 +191,8 @@ void Imitation::Imitate(const Tab& request, Tab& reply) {
             f[i] = std::uint8_t(RandomInt(range));
         seal(f);
         reply = f;
+    } else if (command == 21) {
+        currentNumbers(request, reply);
     } else if (command == 13) {
         calibration(request, reply);
         if (pause)
@@ -279,6 +282,25 @@ void Imitation::stateTwoSystems(Tab& f, int flows, bool masses) {
     if (masses) // 234/235: masses of the three flows of each system, about the volumes
         for (std::size_t i = 0; i < 6; ++i)
             PutSingle(f, 104 + 4 * i, float(v[i] * NormalRandom(0.005, 0.98)));
+}
+
+// The newest record numbers + 1, drawn within the rings so that a read goes on to the
+// records: the hourly word at 5, the daily number at 7 (a byte in the 9-byte reply of 225, a
+// word in the 10-byte reply of the others, as the 234/235 reader takes it).
+void Imitation::currentNumbers(const Tab& request, Tab& reply) {
+    const ArhTables* tables = arhTablesOf(request[1]);
+    if (!tables)
+        return;
+    const bool byteDay = request[1] == 225;
+    Tab f = header(request, byteDay ? 9 : 10);
+    PutWord(std::uint16_t(RandomInt(tables->hourRecords) + 1), f, 5);
+    const int day = RandomInt(tables->dayRecords) + 1;
+    if (byteDay)
+        f[7] = std::uint8_t(day);
+    else
+        PutWord(std::uint16_t(day), f, 7);
+    seal(f);
+    reply = f;
 }
 
 void Imitation::calibration(const Tab& request, Tab& reply) {

@@ -49,6 +49,7 @@ private:
     void state225(Tab& f);
     void state227(Tab& f);
     void stateTwoSystems(Tab& f, int flows, bool masses);
+    void currentNumbers(const Tab& request, Tab& reply);
     void calibration(const Tab& request, Tab& reply);
 
     const Program& program_;

@@ -11,6 +11,7 @@ namespace fots {
 void ReportCanvas::begin() {
     x_ = 0;
     y_ = lineHeight();
+    firstPageBegun();
 }
 
 void ReportCanvas::gotoXY(double x, double y) {
@@ -174,6 +175,13 @@ void PainterCanvas::drawRect(double x1, double y1, double x2, double y2, const Q
 
 void PainterCanvas::startPage() {
     device_.newPage();
+    pageBegun();
+}
+
+void PainterCanvas::pageBegun() {
+    ++pages_;
+    if (pageStarted)
+        pageStarted(pages_);
 }
 
 } // namespace fots

@@ -11,6 +11,7 @@
 #include <QRectF>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -68,6 +69,8 @@ protected:
     virtual void drawRect(double x1, double y1, double x2, double y2, const QColor& color,
                           PenStyle style) = 0;
     virtual void startPage() = 0;
+    // The run has begun on the first page.
+    virtual void firstPageBegun() {}
 
 private:
     double x_ = 0;
@@ -126,14 +129,19 @@ public:
     double pageHeight() const override { return page_.height(); }
     // Ends the painting; false when the device failed.
     bool finish();
+    // Told the number of each page when drawing on it begins (1 for the first), so that a
+    // status window can count them.
+    std::function<void(int page)> pageStarted;
 
 protected:
     double lineHeightOf(const ReportFont& font) const override;
     void drawText(double x, double y, const QString& text, const ReportFont& font) override;
     void drawRect(double x1, double y1, double x2, double y2, const QColor& color, PenStyle style) override;
     void startPage() override;
+    void firstPageBegun() override { pageBegun(); }
 
 private:
+    void pageBegun();
     struct FontEntry;
     struct Fonts;
     const FontEntry& fontEntry(const ReportFont& font) const;
@@ -143,6 +151,7 @@ private:
     std::unique_ptr<Fonts> fonts_;
     QRectF page_;      // the full page, mm
     double dotsPerMm_; // device pixels per millimetre
+    int pages_ = 0;    // pages begun
 };
 
 } // namespace fots

@@ -1,7 +1,10 @@
 #include "reports/reportrun.h"
 
-#include "base/paths.h"
+#include "reports/reportjob.h"
+
 #include "app/program.h"
+#include "app/uiready.h"
+#include "base/paths.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -18,41 +21,6 @@ const QString kTypeMismatchMessage = QStringLiteral("TFfots.RVsPrint:НЕСОВ�
 
 bool hasReports(int type) {
     return !reportSuffix(type).isEmpty();
-}
-
-// The record printed from an element of the view: the element itself (225, 227), the first
-// system part (230, 235), the part of the tab's system (228, 229, 234).
-ReportRecord printedPart(const ArhRecord& element, int type, int system) {
-    const int part = type == 230 || type == 235 ? 0 : system;
-    const auto mismatch = [type] {
-        return ReportError(QStringLiteral("НЕСОВПАДЕНИЕ ТИПА УСТРОЙСТВА: %1").arg(type));
-    };
-    return std::visit(
-        [&](const auto& r) -> ReportRecord {
-            using R = std::decay_t<decltype(r)>;
-            if constexpr (std::is_same_v<R, Tarh225>) {
-                if (type == 225)
-                    return r;
-            } else if constexpr (std::is_same_v<R, Tarh227>) {
-                if (type == 227)
-                    return r;
-            } else {
-                constexpr bool fits228 = std::is_same_v<R, Tarh228>;
-                constexpr bool fits229 = std::is_same_v<R, Tarh229>;
-                const bool fits = fits228   ? type == 228
-                                  : fits229 ? type == 229 || type == 230
-                                            : type == 234 || type == 235;
-                if (fits) {
-                    try {
-                        return arhPart(r, part);
-                    } catch (const std::out_of_range&) {
-                        throw ReportError(QStringLiteral("нет системы отопления с номером %1").arg(part + 1));
-                    }
-                }
-            }
-            throw mismatch();
-        },
-        element);
 }
 
 class Layout {
@@ -81,7 +49,7 @@ public:
         std::vector<ReportRecord> records;
         records.reserve(view.size());
         for (const ArhRecord& element : view)
-            records.push_back(printedPart(element, job_.type, system));
+            records.push_back(printedRecord(element, job_.type, system));
         if (job_.type == 229 || job_.type == 234)
             std::reverse(records.begin(), records.end());
         for (const ReportRecord& r : records) {
@@ -97,7 +65,7 @@ public:
         }
 
         // With nothing shown, the totals and the footer take the all-zero record.
-        const ReportRecord last = view.empty() ? zero : printedPart(view.back(), job_.type, system);
+        const ReportRecord last = view.empty() ? zero : printedRecord(view.back(), job_.type, system);
         if (job_.totals)
             printTotals(last);
 
@@ -233,19 +201,6 @@ private:
     QString rowTemplate_;
 };
 
-// Clears the handler guard for the length of a run.
-class UiBusy {
-public:
-    explicit UiBusy(Program& program) : program_(program), saved_(program.UiReady) {
-        program.UiReady = false;
-    }
-    ~UiBusy() { program_.UiReady = saved_; }
-
-private:
-    Program& program_;
-    bool saved_;
-};
-
 } // namespace
 
 std::array<QPointF, 4> PageCorners(const ReportPage& page, double width, double height) {
@@ -253,10 +208,10 @@ std::array<QPointF, 4> PageCorners(const ReportPage& page, double width, double 
             QPointF(page.left, height - page.bottom), QPointF(width - page.right, height - page.bottom)};
 }
 
-void ReportRun(Program& program, const ReportTemplates& templates, const ReportJob& job,
+bool ReportRun(Program& program, const ReportTemplates& templates, const ReportJob& job,
                const std::vector<ArhRecord>& view, ReportCanvas& canvas,
                const std::function<void(const QString&)>& message) {
-    UiBusy busy(program);
+    UiNotReady busy(program);
     for (const QStringList& folders :
          {QStringList{kDataFolder}, QStringList{kDataFolder, QStringLiteral("ПЕЧАТЬ")}})
         if (!ensureFolder(MakePath(program, folders)))
@@ -265,20 +220,26 @@ void ReportRun(Program& program, const ReportTemplates& templates, const ReportJ
         message(kTypeMismatchMessage);
         for (int i = 0; i < templates.header.lines.size(); ++i)
             message(kTypeMismatchMessage);
-        return;
+        return false;
     }
     // A set that cannot be saved is still printed.
     SaveReportTemplates(program, job.type, job.kind, templates);
     Layout(templates, job, canvas).run(view);
+    return true;
 }
 
 QString RenderReportPdf(Program& program, const ReportJob& job, const std::vector<ArhRecord>& view,
                         const QString& fileName, const std::function<void(const QString&)>& message) {
-    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        return QStringLiteral("вывод в PDF невозможен: программа запущена без графической подсистемы");
     ReportTemplates templates = defaultReportTemplates();
     LoadReportTemplates(program, job.type, job.kind, templates);
+    return RenderReportPdf(program, templates, job, view, fileName, QPageSize(QPageSize::A4), message);
+}
 
+QString RenderReportPdf(Program& program, const ReportTemplates& templates, const ReportJob& job,
+                        const std::vector<ArhRecord>& view, const QString& fileName,
+                        const QPageSize& pageSize, const std::function<void(const QString&)>& message) {
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return QStringLiteral("вывод в PDF невозможен: программа запущена без графической подсистемы");
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
         return QStringLiteral("НЕ МОГУ СОЗДАТЬ ФАЙЛ: %1 (%2)").arg(fileName, file.errorString());
@@ -286,10 +247,14 @@ QString RenderReportPdf(Program& program, const ReportJob& job, const std::vecto
         QPdfWriter writer(&file);
         writer.setTitle(job.context.tabName);
         writer.setCreator(QStringLiteral("fots"));
-        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
+        writer.setPageLayout(QPageLayout(pageSize, QPageLayout::Portrait, QMarginsF()));
         PainterCanvas canvas(writer);
         try {
-            ReportRun(program, templates, job, view, canvas, message);
+            if (!ReportRun(program, templates, job, view, canvas, message)) {
+                canvas.finish();
+                file.cancelWriting();
+                return QStringLiteral("отчёт не напечатан: для типа %1 нет шаблонов отчёта").arg(job.type);
+            }
         } catch (const ReportError& e) {
             canvas.finish();
             file.cancelWriting();

@@ -7,6 +7,7 @@
 #include "reports/substitute.h"
 #include "reports/templates.h"
 
+#include <QPageSize>
 #include <QPointF>
 #include <QString>
 
@@ -43,9 +44,10 @@ std::array<QPointF, 4> PageCorners(const ReportPage& page, double width, double 
 // Lays the report of the shown records `view` (in the order the archive table holds them) out
 // on the canvas. Creates ДАННЫЕ/ПЕЧАТЬ and saves the templates first. `message` shows the
 // messages that do not end the run (a folder that cannot be created, a type without
-// reports). Throws ReportError when a line cannot be substituted or a tab stop is out of
-// range; what was drawn until then stays on the canvas. Program::UiReady is false meanwhile.
-void ReportRun(Program& program, const ReportTemplates& templates, const ReportJob& job,
+// reports). False, with nothing drawn, for a type without reports. Throws ReportError when a
+// line cannot be substituted or a tab stop is out of range; what was drawn until then stays
+// on the canvas. Program::UiReady is false meanwhile.
+bool ReportRun(Program& program, const ReportTemplates& templates, const ReportJob& job,
                const std::vector<ArhRecord>& view, ReportCanvas& canvas,
                const std::function<void(const QString&)>& message);
 
@@ -54,6 +56,10 @@ void ReportRun(Program& program, const ReportTemplates& templates, const ReportJ
 // the file is only replaced when the whole report was laid out. Needs a QGuiApplication.
 QString RenderReportPdf(Program& program, const ReportJob& job, const std::vector<ArhRecord>& view,
                         const QString& fileName, const std::function<void(const QString&)>& message);
+// The same with the given templates on pages of the given size.
+QString RenderReportPdf(Program& program, const ReportTemplates& templates, const ReportJob& job,
+                        const std::vector<ArhRecord>& view, const QString& fileName,
+                        const QPageSize& pageSize, const std::function<void(const QString&)>& message);
 
 // The records of a family's view as a list of records of any family.
 template <class Record> std::vector<ArhRecord> toArhRecords(const std::vector<Record>& records) {

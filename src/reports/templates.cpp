@@ -1,7 +1,9 @@
 #include "reports/templates.h"
 
-#include "base/paths.h"
+#include "reports/defaulttexts.h"
+
 #include "app/program.h"
+#include "base/paths.h"
 #include "base/textfile.h"
 
 #include <QFileInfo>
@@ -10,86 +12,6 @@ namespace fots {
 namespace {
 
 const QString kPrintFolder = QStringLiteral("ПЕЧАТЬ");
-
-ReportText defaultHeader() {
-    ReportText t;
-    t.font.bold = true;
-    t.lines = {QStringLiteral("ОАО Городская теплосеть") + QString(76, QLatin1Char(' ')) +
-                   QStringLiteral("ФОЦ типа  @00 "),
-               QStringLiteral("Районная теплосеть № 39") + QString(82, QLatin1Char(' ')) +
-                   QStringLiteral("Серийный № @01 "),
-               QStringLiteral("Теплопункт ул.Садовая,2") + QString(120, QLatin1Char(' ')), QString(),
-               QStringLiteral("@04   @03   им Иванов И.И.") + QString(39, QLatin1Char(' '))};
-    return t;
-}
-
-// The body of every type but 227: its variable numbers are those of 225.
-ReportText defaultBody() {
-    ReportText t;
-    t.lines = {
-        QStringLiteral("^"),
-        QStringLiteral(
-            "0>              15>                                45>                                          "
-            "      "
-            "                  105>                                               145>                    "
-            "                                              170>"),
-        QStringLiteral(
-            "ДАТА      ТЕПЛО                      расходомеры                                                "
-            " "
-            "   температура                     Эл.энергия                                                 "
-            "ошибка"),
-        QStringLiteral(
-            "0>              15>              28>                45>              60>                75>   "
-            "83>          95>           110>      130>      140>  142> 155>      157>                     "
-            "    170> 178>"),
-        QStringLiteral(
-            "дд/мм     Гкал         первый        второй     ГВС                ГВС огр           подача "
-            "обратка  ГВС      1        тариф   2       тариф                     код   период"),
-        QStringLiteral(
-            "0>              15>              28>                45>              60>                75>   "
-            "         95>           110>      130>                  140>   155>                           "
-            "                       170> 178>"),
-        QStringLiteral(
-            "@05        @06            @07            @08            @09               @10         @12    "
-            "     @13   @14                       @16     @17                                              "
-            "@19  @20 "),
-        QStringLiteral("{^"),
-        QStringLiteral(
-            "{0>              15>              28>                45>              60>                75>  "
-            "          95>           110>      130>                  140>   155>                          "
-            "                        170> 178>   "),
-        QStringLiteral(
-            "{@21    @06            @07            @08            @09               @10         @12        "
-            " @13   @14                       @16     @17                                              @19 "
-            " @20 "),
-    };
-    return t;
-}
-
-// The body of 227, whose list has no electric energy and ends at @20: hot water and the fourth
-// volume, then the error code and period; the totals word is @19.
-ReportText defaultBody227() {
-    ReportText t;
-    t.lines = {
-        QStringLiteral("^"),
-        QStringLiteral("0>    15>    45>    105>    170>"),
-        QStringLiteral("ДАТА  ТЕПЛО  расходомеры  температура  ошибка"),
-        QStringLiteral("0>  15>  28>  45>  60>  75>  95>  110>  130>  170>  178>"),
-        QStringLiteral("дд/мм  Гкал  первый  второй  ГВС  четвертый  подача  обратка  ГВС  код  период"),
-        QStringLiteral("@05  @06  @07  @08  @09  @10  @12  @13  @14  @17  @18 "),
-        QStringLiteral("{^"),
-        QStringLiteral("{@19  @06  @07  @08  @09  @10  @12  @13  @14  @17  @18 "),
-    };
-    return t;
-}
-
-ReportText defaultFooter() {
-    ReportText t;
-    t.lines = {QStringLiteral("Главный инженер теплопункта"),
-               QString(32, QLatin1Char(' ')) + QStringLiteral("Петров П.П."),
-               QString(32, QLatin1Char(' ')) + QStringLiteral("@02"), QString()};
-    return t;
-}
 
 const QStringList& list225() {
     static const QStringList list = {
@@ -195,10 +117,11 @@ QString periodName(int kind) {
 } // namespace
 
 ReportTemplates defaultReportTemplates() {
+    const ReportTexts texts = defaultReportTexts(225, 0);
     ReportTemplates t;
-    t.header = defaultHeader();
-    t.body = defaultBody();
-    t.footer = defaultFooter();
+    t.header = texts.header;
+    t.body = texts.body;
+    t.footer = texts.footer;
     return t;
 }
 
@@ -251,11 +174,7 @@ void LoadReportTemplates(const Program& program, int type, int kind, ReportTempl
         readTextLines(reportTemplatePath(program, type, kind, QStringLiteral("ФОРМАТЫ")));
     templates.variables = list.ok && list.lines.size() == defaults.size() ? list.lines : defaults;
 
-    // A body that still holds a built-in default takes the one whose numbers fit the type.
-    const ReportText commonBody = defaultBody();
-    const ReportText body227 = defaultBody227();
-    if (templates.body == commonBody || templates.body == body227)
-        templates.body = type == 227 ? body227 : commonBody;
+    fitBuiltInTexts(type, kind, templates);
 
     const struct {
         const char* prefix;

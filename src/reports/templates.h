@@ -40,7 +40,7 @@ struct ReportTemplates {
     ReportText footer;
 };
 
-// The texts before any file was loaded, with an empty variable list.
+// The texts before any file was loaded (those of 225), with an empty variable list.
 ReportTemplates defaultReportTemplates();
 
 // The suffix NN of a type's file set ("25", "27", "28", "29", "30", "34"; 230 and 235 share
@@ -56,7 +56,7 @@ QString reportTemplatePath(const Program& program, int type, int kind, const QSt
 // Fills the templates from the type's file set for the archive kind. A missing variable list
 // file, or one whose number of entries is not the type's default number, gives the default
 // list; a missing text file leaves that text as it is, except that a text still holding a
-// built-in default takes the default that fits the type (227 numbers its variables apart).
+// built-in text takes the one made for the type and period (defaulttexts.h).
 // Nothing is done for a type without reports.
 void LoadReportTemplates(const Program& program, int type, int kind, ReportTemplates& templates);
 

@@ -5,6 +5,7 @@
 #include "base/textfile.h"
 #include "archives/arhread.h"
 #include "archives/arhview.h"
+#include "links/imitation.h"
 #include "links/serialport.h"
 #include "links/udplink.h"
 #include "protocol/exchange.h"
@@ -378,6 +379,34 @@ TEST_F(ArhReadTest, ImitationDrawsTheNumbersOf225And227AndAsksThe229) {
             }
         });
     }
+}
+
+// The program's own imitation: every type reads its current numbers and goes on to the
+// records; with "все записи" every record of the ring is kept, whatever its random date.
+TEST_F(ArhReadTest, EveryTypeReadsItsWholeRingUnderTheProgramsImitation) {
+    Imitation imitation(program);
+    engine->imitation = true;
+    engine->imitator = &imitation;
+    for (int type : {225, 227, 228, 229, 230, 234, 235}) {
+        for (TArhiveType kind : {TArhiveType::atDay, TArhiveType::atHour}) {
+            SCOPED_TRACE(testing::Message() << type << (kind == TArhiveType::atDay ? " day" : " hour"));
+            imitation.seed(std::uint64_t(type));
+            program.CurType = type;
+            program.CurNo = kImitatedNumber;
+            preset(kPresetAllRecords, kind);
+            ASSERT_EQ(reader->AreadArhExecute(kind), ArchiveReader::Outcome::Read);
+            EXPECT_EQ(lastText(), QStringLiteral("архив прочитан от корки до корки"));
+            withArhStore(program.archives, type, [&](const auto& store) {
+                EXPECT_EQ(int(store.of(kind).size()), arhTablesOf(type)->ringSize(kind));
+            });
+        }
+    }
+    // A date range: the random records fail their date checks, but the read runs to its end.
+    program.CurType = 229;
+    preset(kPresetDay, TArhiveType::atDay);
+    ASSERT_EQ(reader->AreadArhExecute(TArhiveType::atDay), ArchiveReader::Outcome::Read);
+    EXPECT_FALSE(lastText().contains(QStringLiteral("Ошибка чтения текущих номеров")))
+        << lastText().toStdString();
 }
 
 TEST(BuildArhIndex, OrderDatesAndRequestBytes) {

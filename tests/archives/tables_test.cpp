@@ -57,6 +57,19 @@ TEST_F(ArhTablesTest, TabKindsAndSystems) {
         EXPECT_EQ(t.ArhTabKind, std::vector<int>({0, 1, 0, 1, 2, 3, 2, 3})) << type;
         EXPECT_EQ(t.ArhTabSystem, std::vector<int>({0, 0, 1, 1, 0, 0, 1, 1})) << type;
     }
+    // Report titles and reading hints follow the kind of each tab, whatever its system.
+    const QStringList titles = {"Архив суточный накопительный", "Архив суточный разностный",
+                                "Архив часовой накопительный", "Архив часовой разностный"};
+    for (int type : {225, 227, 228, 229, 230, 234, 235}) {
+        const ArhTables& t = *arhTablesOf(type);
+        ASSERT_EQ(t.ArhTabTitles.size(), t.ArhTabCaptions.size()) << type;
+        ASSERT_EQ(t.ArhTabWords.size(), t.ArhTabCaptions.size()) << type;
+        for (int tab = 0; tab < t.ArhTabCaptions.size(); ++tab) {
+            const int kind = t.ArhTabKind[std::size_t(tab)];
+            EXPECT_EQ(t.ArhTabTitles[tab], titles[kind]) << type << " " << tab;
+            EXPECT_EQ(t.ArhTabWords[tab], kind < kArhHourly ? "суточного" : "часового") << type << " " << tab;
+        }
+    }
     EXPECT_EQ(arhTypeOfKind(kArhDailyDiff), TArhiveType::atDay);
     EXPECT_EQ(arhTypeOfKind(kArhHourly), TArhiveType::atHour);
     EXPECT_TRUE(isDifferenceKind(kArhHourlyDiff));

@@ -137,6 +137,46 @@ TEST_F(ArhViewTest, TwoSystemTotalsMeansAndPressures) {
     EXPECT_EQ(t.rows[2][13], QStringLiteral("26:03"));
 }
 
+// Three daily records (two difference rows and the totals), supply temperatures 60 and 200
+// weighted by the volume differences 1 and 3.
+template <class Record> void fillSupplyTemperatures(std::vector<Record>& r, int today) {
+    r.assign(3, Record{});
+    const double volume[] = {6, 5, 2};
+    const double supply[] = {60, 200, 90};
+    for (std::size_t i = 0; i < r.size(); ++i)
+        for (auto& p : r[i].Sys) {
+            p.Day = today - int(i);
+            p.Volume[0] = volume[i];
+            p.Temp[0] = supply[i];
+        }
+}
+
+// Only 229/230 and 234/235 leave temperatures outside (0, 150) out of the totals; 228
+// weighs every temperature.
+TEST_F(ArhViewTest, TotalsLeaveImplausibleTemperaturesOutOnlyFor229And234) {
+    const struct {
+        int type;
+        double supply;
+    } cases[] = {{228, (60 * 1 + 200 * 3) / 4.0},
+                 {229, 60 * 1 / 4.0},
+                 {230, 60 * 1 / 4.0},
+                 {234, 60 * 1 / 4.0},
+                 {235, 60 * 1 / 4.0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        program.CurType = c.type;
+        wholeRange();
+        withArhStore(program.archives, c.type, [&](auto& store) {
+            if constexpr (std::decay_t<decltype(store.ArhView[0])>::kSystems == 2) {
+                fillSupplyTemperatures(store.ArhDay, today);
+                TCaChange(program, 1);
+                ASSERT_EQ(store.ArhView.size(), 3u);
+                EXPECT_DOUBLE_EQ(store.ArhView.back().Sys[0].Temp[0], c.supply);
+            }
+        });
+    }
+}
+
 TEST_F(ArhViewTest, EmptyViewShowsNoDataAndCannotBePrinted) {
     program.CurType = 234;
     wholeRange();

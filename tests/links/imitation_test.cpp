@@ -113,6 +113,40 @@ TEST_F(ImitationTest, RepliesOfArchivesAndJournalHaveTheirLengths) {
     }
 }
 
+// The current record numbers: newest + 1 within each ring, the daily number a byte for 225
+// and a word for the others.
+TEST_F(ImitationTest, CurrentNumbersLieWithinTheRings) {
+    const struct {
+        int type;
+        std::size_t length;
+        int hours, days;
+    } cases[] = {{225, 9, 1024, 128}, {227, 10, 1024, 128}, {228, 10, 960, 62},  {229, 10, 960, 62},
+                 {230, 10, 960, 62},  {234, 10, 1081, 366}, {235, 10, 1081, 366}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        int highestDay = 0;
+        for (int seed = 1; seed <= 200; ++seed) {
+            imitation.seed(std::uint64_t(seed));
+            const Tab r = imitate(c.type, 21);
+            ASSERT_EQ(r.size(), c.length);
+            EXPECT_TRUE(SumOk(r));
+            EXPECT_EQ(CheckAnswer(program, r, int(c.length), 21), QString());
+            const int hour = GetWord(r, 5);
+            const int day = c.length == 9 ? r[7] : GetWord(r, 7);
+            EXPECT_GE(hour, 1);
+            EXPECT_LE(hour, c.hours);
+            EXPECT_GE(day, 1);
+            EXPECT_LE(day, c.days);
+            highestDay = std::max(highestDay, day);
+        }
+        EXPECT_GT(highestDay, c.days * 3 / 4); // the whole ring is drawn (234/235: above a byte)
+    }
+    program.CurType = 128; // no archives: the reply stays as passed
+    Tab reply{7};
+    imitation.Imitate(BuildFrame(program, 21), reply);
+    EXPECT_EQ(reply, Tab{7});
+}
+
 TEST_F(ImitationTest, UnknownCommandsLeaveTheReplyAsPassed) {
     program.CurType = 229;
     program.CurNo = 1;

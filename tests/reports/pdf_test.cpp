@@ -80,6 +80,20 @@ TEST_F(PdfTest, ErrorLeavesNoFile) {
     EXPECT_FALSE(QFile::exists(file));
 }
 
+TEST_F(PdfTest, TypeWithoutReportsWritesNoFile) {
+    const QString file = homePath(QStringLiteral("отчет.pdf"));
+    ReportJob j = job();
+    j.type = 128;
+    QStringList messages;
+    const QString error =
+        RenderReportPdf(program, j, records(2), file, [&](const QString& m) { messages << m; });
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(messages.isEmpty());
+    for (const QString& m : messages)
+        EXPECT_EQ(m, QStringLiteral("TFfots.RVsPrint:НЕСОВПАДЕНИЕ ТИПА УСТРОЙСТВА"));
+    EXPECT_FALSE(QFile::exists(file));
+}
+
 // Words land at the left margin plus their stop, in millimetres from the page's corner, on a
 // PDF writer without margins and on a printer with margins of its own alike.
 TEST_F(PdfTest, WordsAtTheirStops) {

@@ -1,7 +1,7 @@
-#include "base/dates.h"
 #include "archives/arhread.h"
 #include "archives/arhview.h"
 #include "arhoutput.h"
+#include "base/dates.h"
 #include "commands.h"
 #include "dboption.h"
 #include "devices/registry.h"
@@ -85,6 +85,8 @@ int archive(Program& program, const QCommandLineParser& parser, const QStringLis
         throw UsageError{QStringLiteral("--preset and --from/--to exclude each other")};
 
     applyPrecision(program, parser);
+    ReportPage checkedOnly;
+    applyReportOptions(parser, checkedOnly);
     if (parser.isSet(QStringLiteral("from-db")))
         return archiveFromDb(program, parser, kind, preset);
     Link link(program, parser);

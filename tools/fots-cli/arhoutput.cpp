@@ -1,11 +1,14 @@
 #include "arhoutput.h"
 
-#include "base/dates.h"
+#include "archives/arhcsv.h"
 #include "archives/arhfile.h"
 #include "archives/arhview.h"
+#include "base/dates.h"
 #include "commands.h"
 #include "devices/registry.h"
 #include "link.h"
+#include "reports/pagesettings.h"
+#include "reports/reportjob.h"
 #include "reports/reportrun.h"
 
 #include <QDate>
@@ -31,39 +34,40 @@ QString dateText(int programDay) {
     return programDaysToDate(programDay).toString(QStringLiteral("dd.MM.yyyy"));
 }
 
-// The shown records of the current type's family, with the temperature means of the view.
-std::vector<ArhRecord> shownRecords(Program& program, ReportContext& context) {
-    const std::optional<ArhRecord> probe = newArhRecord(program.CurType);
-    if (!probe)
-        return {};
-    return std::visit(
-        [&](const auto& record) {
-            auto& store = program.archives.store<std::decay_t<decltype(record)>>();
-            for (int s = 0; s < 2; ++s)
-                for (int t = 0; t < 3; ++t)
-                    context.ArhMeans[s][t] = store.ArhMeans[s][t];
-            return toArhRecords(store.ArhView);
-        },
-        *probe);
+// A list of whole numbers separated by commas, `count` of them; throws UsageError otherwise.
+std::vector<int> wholeNumbers(const QString& text, int count, const QString& option) {
+    const QStringList parts = text.split(QLatin1Char(','));
+    std::vector<int> numbers;
+    bool ok = parts.size() == count;
+    for (int i = 0; ok && i < count; ++i)
+        numbers.push_back(parts[i].trimmed().toInt(&ok));
+    if (!ok)
+        throw UsageError{QStringLiteral("%1: %2 whole number(s) of millimetres expected, not \"%3\"")
+                             .arg(option)
+                             .arg(count)
+                             .arg(text)};
+    return numbers;
+}
+
+// The page settings the window keeps in ПАМЯТЬ.mem, changed by --margins and --line-spacing.
+ReportPage reportPage(const Program& program, const QCommandLineParser& parser) {
+    const SettingsReadResult settings = loadProgramSettings(program);
+    if (!settings.ok && !settings.missing)
+        std::fprintf(stderr, "%s\n",
+                     qPrintable(QStringLiteral("настройки страницы по умолчанию: %1 (%2)")
+                                    .arg(settingsFilePath(program), settings.error)));
+    ReportPage page = reportPageFromSettings(settings.pairs);
+    applyReportOptions(parser, page);
+    return page;
 }
 
 // The report of the shown table, as the window prints it, to a PDF file.
-bool writeReportPdf(Program& program, const QString& file, int tab, const QString& sourceFile) {
-    const ArhTables& tables = *arhTablesOf(program.CurType);
-    ReportJob job;
-    job.type = program.CurType;
-    job.kind = tables.ArhTabKind[tab];
-    job.totals = isDifferenceKind(job.kind);
-    job.context.typeText = TuName(program.CurType);
-    job.context.numberText = QString::number(program.CurNo);
-    job.context.fromFile = !sourceFile.isEmpty();
-    job.context.filePath = QFileInfo(sourceFile).absoluteFilePath();
-    job.context.begin = programDaysToDate(program.ArhBegin);
-    job.context.end = programDaysToDate(program.ArhEnd);
-    job.context.tabName = tables.ArhTabCaptions[tab];
-    job.context.system = tables.ArhTabSystem[tab];
-    const std::vector<ArhRecord> view = shownRecords(program, job.context);
-    const QString error = RenderReportPdf(program, job, view, file, [](const QString& text) {
+bool writeReportPdf(Program& program, const QString& file, int tab, const QString& sourceFile,
+                    const ReportPage& page) {
+    const ReportSource source{tab, !sourceFile.isEmpty(), sourceFile, TuName(program.CurType),
+                              QString::number(program.CurNo)};
+    const ReportJob job = archiveReportJob(program, source, page);
+    const QString error = RenderReportPdf(program, job, shownArchive(program), file, [](const QString& text) {
         std::fprintf(stderr, "%s\n", qPrintable(text));
     });
     if (!error.isEmpty()) {
@@ -100,11 +104,39 @@ void addArchiveOutputOptions(QCommandLineParser& parser) {
                            QStringLiteral("Write the shown archive as FILE.Arh and its table as FILE.txt; a "
                                           "folder gets the proposed file name."),
                            QStringLiteral("FILE")});
+    addOptionOnce(parser,
+                  {QStringLiteral("csv"),
+                   QStringLiteral("Write the shown table to a CSV file for spreadsheets (UTF-8, \";\" "
+                                  "between cells, decimal commas)."),
+                   QStringLiteral("FILE")});
     addOptionOnce(
         parser, {QStringLiteral("pdf"),
                  QStringLiteral("Write the report of the shown archive to a PDF file, with the report "
                                 "templates of the program folder (the built-in ones where there are none)."),
                  QStringLiteral("FILE")});
+    addOptionOnce(parser,
+                  {QStringLiteral("margins"),
+                   QStringLiteral("Report margins left, top, right, bottom in mm (default: the window's "
+                                  "page settings in ПАМЯТЬ.mem, else 15,5,5,5)."),
+                   QStringLiteral("L,T,R,B")});
+    addOptionOnce(parser, {QStringLiteral("line-spacing"),
+                           QStringLiteral("Extra space after each report body line in mm, may be negative "
+                                          "(default: ПАМЯТЬ.mem, else 0)."),
+                           QStringLiteral("N")});
+}
+
+void applyReportOptions(const QCommandLineParser& parser, ReportPage& page) {
+    if (parser.isSet(QStringLiteral("margins"))) {
+        const std::vector<int> m =
+            wholeNumbers(parser.value(QStringLiteral("margins")), 4, QStringLiteral("--margins"));
+        page.left = m[0];
+        page.top = m[1];
+        page.right = m[2];
+        page.bottom = m[3];
+    }
+    if (parser.isSet(QStringLiteral("line-spacing")))
+        page.spacing = wholeNumbers(parser.value(QStringLiteral("line-spacing")), 1,
+                                    QStringLiteral("--line-spacing"))[0];
 }
 
 int archiveTab(const Program& program, const QCommandLineParser& parser, TArhiveType kind) {
@@ -168,6 +200,9 @@ void ProgressStatus::show(StatusLabel label, StatusState state, const QString& t
 int outputArchive(Program& program, const QCommandLineParser& parser, int missing, int swapped, int tab,
                   const QString& sourceFile) {
     const ArhTables& tables = *arhTablesOf(program.CurType);
+    // Options are checked before anything is written.
+    const std::optional<ReportPage> page =
+        parser.isSet(QStringLiteral("pdf")) ? std::optional(reportPage(program, parser)) : std::nullopt;
     const ArhTable table = TCaChange(program, tab);
     if (parser.isSet(QStringLiteral("out"))) {
         QString file = parser.value(QStringLiteral("out"));
@@ -178,8 +213,19 @@ int outputArchive(Program& program, const QCommandLineParser& parser, int missin
         SaveArhFile(program, file, tab, table);
         std::fprintf(stderr, "%s\n", qPrintable(QStringLiteral("архив записан: ") + file));
     }
-    if (parser.isSet(QStringLiteral("pdf")) &&
-        !writeReportPdf(program, parser.value(QStringLiteral("pdf")), tab, sourceFile))
+    if (parser.isSet(QStringLiteral("csv"))) {
+        const QString file = parser.value(QStringLiteral("csv"));
+        SaveArhCsv(program, file, table);
+        std::fprintf(stderr, "%s\n", qPrintable(QStringLiteral("таблица записана: ") + file));
+    }
+    if (page && !table.printable) {
+        // The window does not offer printing either while the table shows no record.
+        std::fprintf(stderr, "%s\n",
+                     qPrintable(QStringLiteral("отчёт не напечатан: в таблице архива \"%1\" нет данных")
+                                    .arg(tables.ArhTabCaptions[tab])));
+        return kLinkFailed;
+    }
+    if (page && !writeReportPdf(program, parser.value(QStringLiteral("pdf")), tab, sourceFile, *page))
         return kLinkFailed;
     if (parser.isSet(QStringLiteral("json"))) {
         QJsonArray rows;
@@ -189,6 +235,7 @@ int outputArchive(Program& program, const QCommandLineParser& parser, int missin
             {QStringLiteral("type"), program.CurType},
             {QStringLiteral("number"), program.CurNo},
             {QStringLiteral("tab"), tables.ArhTabCaptions[tab]},
+            {QStringLiteral("title"), tables.ArhTabTitles[tab]},
             {QStringLiteral("from"), dateText(program.ArhBegin)},
             {QStringLiteral("to"), dateText(program.ArhEnd)},
             {QStringLiteral("allRecords"), program.AllRecords},

@@ -6,6 +6,7 @@
 #include "app/status.h"
 #include "archives/archive.h"
 #include "archives/arhread.h"
+#include "reports/reportrun.h"
 
 #include <QCommandLineParser>
 #include <QElapsedTimer>
@@ -23,6 +24,10 @@ bool applyDateOptions(Program& program, const QCommandLineParser& parser);
 
 // --precision as the number format of the table; throws UsageError outside 2..9.
 void applyPrecision(Program& program, const QCommandLineParser& parser);
+
+// --margins and --line-spacing applied to the report's page settings; throws UsageError when
+// they are not whole numbers. Checked before the link is opened, applied when printing.
+void applyReportOptions(const QCommandLineParser& parser, ReportPage& page);
 
 // Forwards status texts, printing the reading's progress texts at most once a second.
 class ProgressStatus : public StatusSink {

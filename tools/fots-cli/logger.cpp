@@ -17,6 +17,8 @@ int logger(Program& program, const QCommandLineParser& parser, const QStringList
     if (args.size() != 1)
         throw UsageError{QStringLiteral("logger takes one logger file")};
     applyPrecision(program, parser);
+    ReportPage checkedOnly;
+    applyReportOptions(parser, checkedOnly);
     // Nothing goes on a line: the engine answers from the file.
     LinkStack links(program);
     ExchangeEngine& engine = links.engine();

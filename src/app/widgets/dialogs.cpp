@@ -144,4 +144,8 @@ std::unique_ptr<Progress> Dialogs::progress(QWidget* parent, const QString& labe
     return std::make_unique<DialogProgress>(parent, label, maximum);
 }
 
+int Dialogs::exec(QDialog& dialog) {
+    return dialog.exec();
+}
+
 } // namespace fots

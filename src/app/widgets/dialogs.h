@@ -53,6 +53,9 @@ public:
     virtual QString chooseFolder(QWidget* parent, const QString& caption, const QString& folder);
     // A window-modal progress dialog with a cancel button, 0..maximum.
     virtual std::unique_ptr<Progress> progress(QWidget* parent, const QString& label, int maximum);
+    // Runs a modal dialog the caller built (font, printer, output options, preview);
+    // its result code.
+    virtual int exec(QDialog& dialog);
 
 private:
     std::unique_ptr<TFmd> fmd_; // made at the first question and reused
