@@ -50,6 +50,10 @@ public:
     bool sendText(const QString& text);
     // Reads up to n bytes, waiting at most the input time-out for each next byte.
     QByteArray read(int n);
+    // Throws away what the line delivered and nobody read: first everything received so far,
+    // then what keeps arriving until the line has been quiet for `quietMs` (0: no waiting).
+    // Returns the number of bytes discarded.
+    int discardInput(int quietMs);
 
     // While an exchange holds the port, received bytes wait for its reads.
     void setHeld(bool held) { held_ = held; }

@@ -17,7 +17,9 @@ namespace fots {
 
 struct LoggerImport {
     bool ok = false;
-    QString message; // a message box's text (a file that cannot be read), empty when none
+    // A message box's text: a file that cannot be read, or one cut short (then read with
+    // its whole records); empty when none.
+    QString message;
     int tab = -1;    // the archive tab the import selects
     ArchiveReader::Outcome outcome = ArchiveReader::Outcome::Read;
 };

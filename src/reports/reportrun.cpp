@@ -267,8 +267,9 @@ void ReportRun(Program& program, const ReportTemplates& templates, const ReportJ
             message(kTypeMismatchMessage);
         return;
     }
-    // A set that cannot be saved is still printed.
-    SaveReportTemplates(program, job.type, job.kind, templates);
+    // A set that cannot be saved is still printed, and the user told which file failed.
+    if (const QString error = SaveReportTemplates(program, job.type, job.kind, templates); !error.isEmpty())
+        message(error);
     Layout(templates, job, canvas).run(view);
 }
 

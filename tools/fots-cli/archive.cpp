@@ -4,7 +4,6 @@
 #include "arhoutput.h"
 #include "commands.h"
 #include "link.h"
-#include "protocol/identify.h"
 
 #include <QDate>
 
@@ -42,13 +41,8 @@ int archive(Program& program, const QCommandLineParser& parser, const QStringLis
     applyPrecision(program, parser);
     Link link(program, parser);
     // The presets depend on the device type: identify first.
-    if (program.CurType < 0 || program.CurNo < 0) {
-        if (!identifyDevice(program, link.engine()) || program.CurType < 0) {
-            std::fprintf(stderr, "%s (%s)\n", qPrintable(QStringLiteral("НЕТ СВЯЗИ")),
-                         qPrintable(link.describe()));
-            return kLinkFailed;
-        }
-    }
+    if (!link.ensureDevice())
+        return kLinkFailed;
     const int tab = archiveTab(program, parser, kind);
     if (!applyDateOptions(program, parser)) {
         const QString box = RGdtpClick(program, link.status(), preset, kind, QDate::currentDate());

@@ -100,6 +100,9 @@ void addArchiveOutputOptions(QCommandLineParser& parser) {
                            QStringLiteral("Write the shown archive as FILE.Arh and its table as FILE.txt; a "
                                           "folder gets the proposed file name."),
                            QStringLiteral("FILE")});
+    addOptionOnce(parser, {QStringLiteral("accept-gaps"),
+                           QStringLiteral("Records that could not be read are listed but do not make the "
+                                          "command fail (exit status 0).")});
     addOptionOnce(
         parser, {QStringLiteral("pdf"),
                  QStringLiteral("Write the report of the shown archive to a PDF file, with the report "
@@ -169,6 +172,17 @@ int outputArchive(Program& program, const QCommandLineParser& parser, const Arch
                   const QString& sourceFile) {
     const ArhTables& tables = *arhTablesOf(program.CurType);
     const ArhTable table = TCaChange(program, tab);
+    const TArhiveType kind = arhTypeOfKind(tables.ArhTabKind[std::size_t(tab)]);
+    QJsonArray lost;
+    for (const LostRecord& r : reader.LostRecords) {
+        std::fprintf(stderr, "%s\n", qPrintable(lostRecordText(kind, r)));
+        lost.append(QJsonObject{{QStringLiteral("number"), r.number},
+                                {QStringLiteral("date"), dateText(r.day + kRecordDayOffset)},
+                                {QStringLiteral("hour"), r.hour}});
+    }
+    if (!reader.LostRecords.empty())
+        std::fprintf(stderr, "%s\n",
+                     qPrintable(QStringLiteral("не прочитано записей: %1").arg(reader.LostRecords.size())));
     if (parser.isSet(QStringLiteral("out"))) {
         QString file = parser.value(QStringLiteral("out"));
         if (QFileInfo(file).isDir())
@@ -194,6 +208,7 @@ int outputArchive(Program& program, const QCommandLineParser& parser, const Arch
             {QStringLiteral("allRecords"), program.AllRecords},
             {QStringLiteral("missing"), reader.MissingCount},
             {QStringLiteral("swapped"), reader.SwappedCount},
+            {QStringLiteral("lost"), lost},
             {QStringLiteral("heads"), QJsonArray{jsonRow(table.rows.value(0)), jsonRow(table.rows.value(1))}},
             {QStringLiteral("rows"), table.printable ? rows : QJsonArray()},
         };
@@ -202,6 +217,9 @@ int outputArchive(Program& program, const QCommandLineParser& parser, const Arch
         for (const QStringList& row : table.rows)
             print(row.join(QLatin1Char('\t')));
     }
+    // A read with holes is no success for a script unless it said that holes are acceptable.
+    if (!reader.LostRecords.empty() && !parser.isSet(QStringLiteral("accept-gaps")))
+        return kLinkFailed;
     return kOk;
 }
 
