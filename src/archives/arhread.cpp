@@ -485,7 +485,9 @@ void ArchiveReader::startLog(const Rules& rules) {
     if (!logging_)
         return;
     logPath_ = MakePath(program_, {}, rules.logName, QStringLiteral("txt"));
-    LogError = writeTextLines(logPath_, {});
+    // The log is emptied in place: it only grows during the read, and a kill leaves no copy.
+    if (const QString reason = writeFileFully(logPath_, {}); !reason.isEmpty())
+        LogError = fileError(logPath_, reason);
 }
 
 void ArchiveReader::addLog(const QString& line) {

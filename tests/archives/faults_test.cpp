@@ -71,9 +71,10 @@ protected:
         return reader->AreadArhExecute(kind);
     }
 
-    // Each record shown holds what the calculator holds at its ring number; the numbers not
-    // shown are exactly the lost ones. Returns the number of records shown.
-    int expectRightRecordsAndNamedGaps(TArhiveType kind) {
+    // Each record shown holds what the calculator holds at its ring number; of the first
+    // `wanted` numbers in reading order (the newest; all by default) those not shown are exactly
+    // the lost ones. Returns the number of records shown.
+    int expectRightRecordsAndNamedGaps(TArhiveType kind, std::size_t wanted = std::size_t(-1)) {
         const ArchiveKind simKind = kind == TArhiveType::atDay ? ArchiveKind::Day : ArchiveKind::Hour;
         std::set<int> lost;
         for (const LostRecord& r : reader->LostRecords)
@@ -83,7 +84,9 @@ protected:
         withArhStore(program.archives, program.CurType, [&](auto& store) {
             const auto& records = store.of(kind);
             std::size_t next = 0;
-            for (const ArhIndexEntry& e : store.ArhIndex) {
+            const std::size_t entries = std::min(wanted, store.ArhIndex.size());
+            for (std::size_t i = 0; i < entries; ++i) {
+                const ArhIndexEntry& e = store.ArhIndex[i];
                 const int number = e.b0 + 256 * (e.b1 & 0x7F);
                 if (lost.count(number))
                     continue;
@@ -92,7 +95,9 @@ protected:
                 const sim::ArchiveRecord expected = device->archiveRecord(simKind, number);
                 ASSERT_EQ(part.Day, expected.day) << "record " << number;
                 ASSERT_EQ(part.Hour, expected.hour) << "record " << number;
-                ASSERT_EQ(part.Heat, double(expected.systems[0].heat)) << "record " << number;
+                // The newest record still grows while the simulator's clock runs.
+                if (i > 0)
+                    ASSERT_EQ(part.Heat, double(expected.systems[0].heat)) << "record " << number;
             }
             EXPECT_EQ(next, records.size());
             shown = int(records.size());
@@ -113,7 +118,7 @@ TEST_F(LineFaultsTest, NoisyDamagedAndDroppedRepliesGiveNoWrongRecordAndNameEver
     struct Case {
         int type;
         TArhiveType kind;
-    } cases[] = {{229, TArhiveType::atHour}, {234, TArhiveType::atDay}, {225, TArhiveType::atHour}};
+    } cases[] = {{229, TArhiveType::atHour}, {234, TArhiveType::atDay}, {225, TArhiveType::atDay}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
         // Short time-outs: a dropped reply costs one of them per attempt.
@@ -138,7 +143,7 @@ TEST_F(LineFaultsTest, HundredCleanUdpReadsInARowAreAllRight) {
         SCOPED_TRACE(run);
         ASSERT_EQ(read(kPresetWeek, TArhiveType::atDay), ArchiveReader::Outcome::Read)
             << status.last(StatusLabel::Device).text.toStdString();
-        ASSERT_EQ(expectRightRecordsAndNamedGaps(TArhiveType::atDay), 8); // today and seven days before
+        ASSERT_EQ(expectRightRecordsAndNamedGaps(TArhiveType::atDay, 8), 8); // today and seven days before
         ASSERT_TRUE(reader->LostRecords.empty());
     }
     ASSERT_EQ(read(kPresetAllRecords, TArhiveType::atHour), ArchiveReader::Outcome::Read);

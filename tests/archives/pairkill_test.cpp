@@ -43,11 +43,13 @@ class PairKillTest : public test::FotsTest {};
 TEST_F(PairKillTest, KilledSavesNeverLeaveANewFileBesideAnOldOne) {
     const QString folder = homePath(QStringLiteral("архивы"));
     ASSERT_TRUE(QDir().mkpath(folder));
+    test::SimProcess sim;
+    ASSERT_TRUE(sim.start({"--type", "225", "--number", "2208"}));
     const QString arh = QDir(folder).filePath(QStringLiteral("пара.Arh"));
     const QString txt = QDir(folder).filePath(QStringLiteral("пара.txt"));
     // Two saves of different sizes, so that files of different saves do not agree.
     auto args = [&](int run) {
-        return QStringList{"archive", "--imitate",  "225", "--kind", "day",
+        return QStringList{"archive", "--home", home.path(), "--port", sim.line, "--address", "225:2208", "--kind", "day",
                            "--preset", run % 2 ? "неделя" : "месяц", "--out", arh};
     };
     QElapsedTimer clock;
