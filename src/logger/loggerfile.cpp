@@ -252,9 +252,10 @@ QString LoggerFile::LoadLoggerFile(const QString& name, const TextGrid& descript
     warning.clear();
     records.clear();
     if (bytes.size() < kPointerBytes)
-        return fileError(name, QStringLiteral("файл короче своих записей: %1 байт, нет даже указателя записей")
-                                   .arg(bytes.size()));
-    pointer = (bytes.size() > 0 ? quint8(bytes[0]) : 0) | (bytes.size() > 1 ? quint8(bytes[1]) << 8 : 0);
+        return fileError(name,
+                         QStringLiteral("файл короче своих записей: %1 байт, нет даже указателя записей")
+                             .arg(bytes.size()));
+    pointer = quint8(bytes[0]) | (quint8(bytes[1]) << 8);
     if (length > 0) {
         records.reserve(static_cast<std::size_t>((bytes.size() + length - 1) / length));
         const qsizetype step = qsizetype(10) * length;
@@ -267,10 +268,11 @@ QString LoggerFile::LoadLoggerFile(const QString& name, const TextGrid& descript
         const qint64 whole = (total - kPointerBytes) / length;
         const qint64 rest = (total - kPointerBytes) % length;
         if (rest != 0 || whole < highest + 1) {
-            warning = fileError(name, QStringLiteral("файл короче своих записей: %1 целых записей по %2 байт из %3")
-                                          .arg(whole)
-                                          .arg(length)
-                                          .arg(highest + 1));
+            warning =
+                fileError(name, QStringLiteral("файл короче своих записей: %1 целых записей по %2 байт из %3")
+                                    .arg(whole)
+                                    .arg(length)
+                                    .arg(highest + 1));
             if (rest != 0)
                 warning += QStringLiteral(", ещё %1 байт неполной записи").arg(rest);
         }

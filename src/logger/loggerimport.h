@@ -20,7 +20,7 @@ struct LoggerImport {
     // A message box's text: a file that cannot be read, or one cut short (then read with
     // its whole records); empty when none.
     QString message;
-    int tab = -1;    // the archive tab the import selects
+    int tab = -1; // the archive tab the import selects
     ArchiveReader::Outcome outcome = ArchiveReader::Outcome::Read;
 };
 

@@ -82,7 +82,10 @@ TEST_F(CliTest, IdentificationRetriesDamagedRepliesAndSaysWhatFailed) {
     } cases[] = {
         {{"identify"}, 1, 0, "229 "},
         {{"identify"}, 100, 1, "ответ не является ответом на запрос идентификации"},
-        {{"archive", "--kind", "day", "--preset", "день"}, 100, 1, "ответ не является ответом на запрос идентификации"},
+        {{"archive", "--kind", "day", "--preset", "день"},
+         100,
+         1,
+         "ответ не является ответом на запрос идентификации"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command.join(' ').toStdString());

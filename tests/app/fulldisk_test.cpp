@@ -72,7 +72,8 @@ TEST_F(FullDiskTest, AFailedSaveKeepsTheOldFileAndLeavesNothingElse) {
              }
              return QString();
          }},
-        {"appended log", "log.txt", [](const QString& path) { return appendTextLines(path, manyLines(3000)); }},
+        {"appended log", "log.txt",
+         [](const QString& path) { return appendTextLines(path, manyLines(3000)); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -122,7 +123,8 @@ TEST_F(FullDiskTest, ArchiveFilePairStaysOldWhenEitherFileDoesNotFit) {
         }
         EXPECT_EQ(fileBytes(arh), oldArh);
         EXPECT_EQ(fileBytes(txt), oldTxt);
-        EXPECT_EQ(namesIn(disk->path()), (QStringList{QFileInfo(arh).fileName(), QFileInfo(txt).fileName(), "filler"}));
+        EXPECT_EQ(namesIn(disk->path()),
+                  (QStringList{QFileInfo(arh).fileName(), QFileInfo(txt).fileName(), "filler"}));
         QFile::remove(disk->filePath("filler"));
     }
 }

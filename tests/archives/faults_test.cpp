@@ -39,11 +39,13 @@ protected:
 
     // fots-sim of a type with extra (fault) options; the engine is set to its line.
     bool startSim(int type, const QStringList& faults, bool overUdp = false) {
-        QStringList args = {"--type",  QString::number(type), "--number", QString::number(kNumber),
-                            "--seed",  "7",
-                            "--clock", kDeviceStart.toString(Qt::ISODate)};
+        QStringList args = {"--type",   QString::number(type),
+                            "--number", QString::number(kNumber),
+                            "--seed",   "7",
+                            "--clock",  kDeviceStart.toString(Qt::ISODate)};
         if (overUdp)
-            args << "--udp" << "0";
+            args << "--udp"
+                 << "0";
         port->close();
         sim = std::make_unique<test::SimProcess>();
         if (!sim->start(args + faults))
@@ -126,14 +128,16 @@ TEST_F(LineFaultsTest, NoisyDamagedAndDroppedRepliesGiveNoWrongRecordAndNameEver
         ASSERT_TRUE(startSim(c.type, {"--stray", "3", "--stray-prob", "0.05", "--corrupt", "0.02", "--drop",
                                       "0.02", "--cut", "0.01"}));
         ASSERT_EQ(read(kPresetAllRecords, c.kind), ArchiveReader::Outcome::Read);
-        const int ring = int(device->ringSize(c.kind == TArhiveType::atDay ? ArchiveKind::Day : ArchiveKind::Hour));
+        const int ring =
+            int(device->ringSize(c.kind == TArhiveType::atDay ? ArchiveKind::Day : ArchiveKind::Hour));
         const int shown = expectRightRecordsAndNamedGaps(c.kind);
         const int lost = int(reader->LostRecords.size());
         EXPECT_EQ(shown + lost, ring);
         EXPECT_LE(lost * 100, ring) << "more than 1 % of the records lost";
         EXPECT_EQ(reader->MissingCount, lost);
         const test::ShownStatus summary = status.last(StatusLabel::Device);
-        EXPECT_EQ(summary.state, lost > 0 ? StatusState::Fail : StatusState::Ok) << summary.text.toStdString();
+        EXPECT_EQ(summary.state, lost > 0 ? StatusState::Fail : StatusState::Ok)
+            << summary.text.toStdString();
     }
 }
 
@@ -161,13 +165,15 @@ TEST_F(LineFaultsTest, LateAndDamagedDatagramsKeepTheUdpReadInStep) {
 
 TEST_F(LineFaultsTest, CliSaysWhichRecordsAreMissingAndFailsUnlessGapsAreAccepted) {
     ASSERT_TRUE(startSim(228, {"--damaged", "day:1,day:3"}));
-    const QStringList args = {"archive", "--port", sim->line, "--timeout", "200", "--address", "228:2208",
-                              "--kind",  "day",  "--preset", "все записи"};
+    const QStringList args = {"archive",  "--port", sim->line, "--timeout", "200",       "--address",
+                              "228:2208", "--kind", "day",     "--preset",  "все записи"};
     const test::CliRun plain = test::runCli(args);
     EXPECT_EQ(plain.exitCode, 1) << plain.errors.toStdString();
     for (int age : {1, 3}) {
-        const sim::ArchiveRecord r = device->archiveRecord(ArchiveKind::Day, (device->reportedNumber(ArchiveKind::Day) - 1 - age + 62) % 62);
-        EXPECT_TRUE(plain.errors.contains(QStringLiteral("запись № %1 за ").arg(r.number))) << plain.errors.toStdString();
+        const sim::ArchiveRecord r = device->archiveRecord(
+            ArchiveKind::Day, (device->reportedNumber(ArchiveKind::Day) - 1 - age + 62) % 62);
+        EXPECT_TRUE(plain.errors.contains(QStringLiteral("запись № %1 за ").arg(r.number)))
+            << plain.errors.toStdString();
     }
     EXPECT_TRUE(plain.errors.contains(QStringLiteral("не прочитано записей: 2")));
     EXPECT_EQ(plain.lines.size(), 2 + 60); // two header rows and every record but the two

@@ -49,8 +49,19 @@ TEST_F(PairKillTest, KilledSavesNeverLeaveANewFileBesideAnOldOne) {
     const QString txt = QDir(folder).filePath(QStringLiteral("пара.txt"));
     // Two saves of different sizes, so that files of different saves do not agree.
     auto args = [&](int run) {
-        return QStringList{"archive", "--home", home.path(), "--port", sim.line, "--address", "225:2208", "--kind", "day",
-                           "--preset", run % 2 ? "неделя" : "месяц", "--out", arh};
+        return QStringList{"archive",
+                           "--home",
+                           home.path(),
+                           "--port",
+                           sim.line,
+                           "--address",
+                           "225:2208",
+                           "--kind",
+                           "day",
+                           "--preset",
+                           run % 2 ? "неделя" : "месяц",
+                           "--out",
+                           arh};
     };
     QElapsedTimer clock;
     clock.start();

@@ -227,7 +227,7 @@ TEST_F(ArhReadTest, DamagedRecordIsAskedAgainAndNamedAsLostWhenItNeverComes) {
         int type;
         TArhiveType kind;
         int preset;
-        int damaged;   // replies damaged before a good one (-1: every one)
+        int damaged;          // replies damaged before a good one (-1: every one)
         int expectedRequests; // of the damaged record
     } cases[] = {
         {229, TArhiveType::atDay, kPresetAllRecords, -1, ArchiveReader::kRecordAttempts},
@@ -237,8 +237,8 @@ TEST_F(ArhReadTest, DamagedRecordIsAskedAgainAndNamedAsLostWhenItNeverComes) {
         {227, TArhiveType::atDay, kPresetAllRecords, 2, 3},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.type << (c.kind == TArhiveType::atDay ? " day " : " hour ")
-                                        << c.preset);
+        SCOPED_TRACE(testing::Message()
+                     << c.type << (c.kind == TArhiveType::atDay ? " day " : " hour ") << c.preset);
         start(calculator(c.type));
         const ArchiveKind simKind = c.kind == TArhiveType::atDay ? ArchiveKind::Day : ArchiveKind::Hour;
         const int ring = device->ringSize(simKind);
@@ -268,7 +268,8 @@ TEST_F(ArhReadTest, DamagedRecordIsAskedAgainAndNamedAsLostWhenItNeverComes) {
         EXPECT_EQ(reader->MissingCount, lost ? 1 : 0);
         const ShownStatus summary = status.last(StatusLabel::Device);
         EXPECT_EQ(summary.state, lost ? StatusState::Fail : StatusState::Ok);
-        EXPECT_EQ(summary.text.endsWith(QStringLiteral("... 1 записей отсутствует")), lost) << summary.text.toStdString();
+        EXPECT_EQ(summary.text.endsWith(QStringLiteral("... 1 записей отсутствует")), lost)
+            << summary.text.toStdString();
         if (lost) {
             EXPECT_EQ(reader->LostRecords[0].number, spoiledRecord);
             EXPECT_EQ(reader->LostRecords[0].day, damaged.expectedDay);

@@ -237,7 +237,8 @@ TEST_F(ExchangeTest, ReplyMustAnswerItsRequest) {
         {"another number", BuildFrame(program, 1), "06 E5 A1 08 01 00", false},
         {"broadcast: any device", kBroadcastIdentity, "06 E1 10 27 00 E2", true},
         {"broadcast: not an identity", kBroadcastIdentity, "06 E1 10 27 01 E2", false},
-        {"new number from the new address", BuildFrame(program, 240, {0, 0, 1, 0}), "06 E5 01 00 F0 00", true},
+        {"new number from the new address", BuildFrame(program, 240, {0, 0, 1, 0}), "06 E5 01 00 F0 00",
+         true},
         {"128's new number", Tab{8, 128, 0xA0, 0x08, 2, 1, 0, 0}, "06 80 01 00 02 00", true},
         {"too short", BuildFrame(program, 1), "05 E5 A0 08 01", false},
     };

@@ -163,8 +163,8 @@ TEST(SimEndToEnd, DescribeAndLoggerFiles) {
 
     // The program refuses logger files of 227 (no group of the description table has it), so
     // the simulator writes none.
-    for (const QStringList& args : {QStringList{"--type", "300"},
-                                    QStringList{"--type", "227", "--write-logger", dir.path()}}) {
+    for (const QStringList& args :
+         {QStringList{"--type", "300"}, QStringList{"--type", "227", "--write-logger", dir.path()}}) {
         QProcess bad;
         bad.start(simPath(), args);
         ASSERT_TRUE(bad.waitForFinished(5000));

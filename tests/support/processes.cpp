@@ -74,9 +74,10 @@ SmallDisk::SmallDisk(int kilobytes) {
     if (::mount("tmpfs", QFile::encodeName(dir_.path()).constData(), "tmpfs", 0, options.constData()) == 0)
         mounted_ = true;
     else
-        skipReason_ = QStringLiteral("no tmpfs of %1 KiB can be mounted here (%2): the full-disk cases need it")
-                          .arg(kilobytes)
-                          .arg(QString::fromLocal8Bit(std::strerror(errno)));
+        skipReason_ =
+            QStringLiteral("no tmpfs of %1 KiB can be mounted here (%2): the full-disk cases need it")
+                .arg(kilobytes)
+                .arg(QString::fromLocal8Bit(std::strerror(errno)));
 }
 
 SmallDisk::~SmallDisk() {
