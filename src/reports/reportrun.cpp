@@ -2,12 +2,13 @@
 
 #include "app/paths.h"
 #include "app/program.h"
+#include "app/textfile.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QPdfWriter>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -280,9 +281,10 @@ QString RenderReportPdf(Program& program, const ReportJob& job, const std::vecto
     ReportTemplates templates = defaultReportTemplates();
     LoadReportTemplates(program, job.type, job.kind, templates);
 
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return QStringLiteral("НЕ МОГУ СОЗДАТЬ ФАЙЛ: %1 (%2)").arg(fileName, file.errorString());
+    // The PDF is made in memory: the writer does not look at what its device took, so the file
+    // is written afterwards with every byte checked.
+    QBuffer file;
+    file.open(QIODevice::WriteOnly);
     {
         QPdfWriter writer(&file);
         writer.setTitle(job.context.tabName);
@@ -293,16 +295,13 @@ QString RenderReportPdf(Program& program, const ReportJob& job, const std::vecto
             ReportRun(program, templates, job, view, canvas, message);
         } catch (const ReportError& e) {
             canvas.finish();
-            file.cancelWriting();
             return e.message();
         }
-        if (!canvas.finish()) {
-            file.cancelWriting();
+        if (!canvas.finish())
             return QStringLiteral("ошибка вывода в PDF: %1").arg(fileName);
-        }
     }
-    if (!file.commit())
-        return QStringLiteral("НЕ МОГУ СОЗДАТЬ ФАЙЛ: %1 (%2)").arg(fileName, file.errorString());
+    if (const QString error = writeFileAtomically(fileName, file.data()); !error.isEmpty())
+        return QStringLiteral("НЕ МОГУ СОЗДАТЬ ФАЙЛ: %1").arg(error);
     return QString();
 }
 

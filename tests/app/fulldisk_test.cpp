@@ -24,7 +24,9 @@ QByteArray fileBytes(const QString& path) {
 }
 
 QStringList namesIn(const QString& folder) {
-    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+    names.sort();
+    return names;
 }
 
 QStringList manyLines(int count) {
@@ -84,7 +86,7 @@ TEST_F(FullDiskTest, AFailedSaveKeepsTheOldFileAndLeavesNothingElse) {
         const QString error = c.save(path);
         EXPECT_TRUE(error.contains(path)) << error.toStdString();
         EXPECT_EQ(fileBytes(path), old);
-        EXPECT_EQ(namesIn(disk->path()), (QStringList{QString::fromUtf8(c.file), "filler"}));
+        EXPECT_EQ(namesIn(disk->path()), (QStringList{"filler", QString::fromUtf8(c.file)}));
         QFile::remove(path);
         QFile::remove(disk->filePath("filler"));
     }
@@ -124,7 +126,7 @@ TEST_F(FullDiskTest, ArchiveFilePairStaysOldWhenEitherFileDoesNotFit) {
         EXPECT_EQ(fileBytes(arh), oldArh);
         EXPECT_EQ(fileBytes(txt), oldTxt);
         EXPECT_EQ(namesIn(disk->path()),
-                  (QStringList{QFileInfo(arh).fileName(), QFileInfo(txt).fileName(), "filler"}));
+                  (QStringList{"filler", QFileInfo(arh).fileName(), QFileInfo(txt).fileName()}));
         QFile::remove(disk->filePath("filler"));
     }
 }
@@ -139,18 +141,25 @@ TEST_F(FullDiskTest, CliFailsWhereItsOwnOutputCannotBeWrittenAndReportsDiagnosti
 
     const QString out = disk->filePath(QStringLiteral("архив.Arh"));
     const test::CliRun archive = test::runCli(
-        {"archive", "--imitate", "229", "--kind", "hour", "--preset", "все записи", "--out", out});
+        {"archive", "--imitate", "225", "--kind", "hour", "--preset", "все записи", "--out", out});
     EXPECT_EQ(archive.exitCode, 1);
     EXPECT_TRUE(archive.errors.contains(disk->path())) << archive.errors.toStdString();
     EXPECT_FALSE(QFileInfo::exists(out));
     EXPECT_FALSE(QFileInfo::exists(arhTextFileName(out)));
 
+    const QString pdf = disk->filePath(QStringLiteral("отчёт.pdf"));
+    const test::CliRun report =
+        test::runCli({"archive", "--imitate", "225", "--kind", "day", "--preset", "все записи", "--pdf", pdf});
+    EXPECT_EQ(report.exitCode, 1);
+    EXPECT_TRUE(report.errors.contains(pdf)) << report.errors.toStdString();
+    EXPECT_EQ(namesIn(disk->path()), QStringList{"filler"});
+
     // The read's own log goes to the program folder: a full one is said, the read still succeeds.
     const test::CliRun logged = test::runCli(
-        {"archive", "--imitate", "229", "--kind", "hour", "--preset", "все записи", "--home", disk->path()});
+        {"archive", "--imitate", "225", "--kind", "hour", "--preset", "все записи", "--home", disk->path()});
     EXPECT_EQ(logged.exitCode, 0) << logged.errors.toStdString();
     EXPECT_TRUE(logged.errors.contains(QStringLiteral("диагностический журнал чтения не записан: ") +
-                                       disk->filePath(QStringLiteral("АРХИВ229230.txt"))))
+                                       disk->filePath(QStringLiteral("АРХИВ225.txt"))))
         << logged.errors.toStdString();
 }
 
