@@ -246,7 +246,7 @@ ArchiveReader::Outcome ArchiveReader::currentNumbers(const Rules& rules, int& ho
             reply.resize(9);
         lastReply_ = reply;
         const std::size_t needed = rules.dailyWord ? 9 : 8;
-        const bool sound = !fromLine() || (reply[0] == reply.size() && SumOk(reply));
+        const bool sound = !fromLine() || (!reply.empty() && reply[0] == reply.size() && SumOk(reply));
         accepted =
             sound && (rules.strictNumbers ? reply.size() == 9 && reply[0] == 9 && reply[4] == kCmdNumbers
                                           : reply.size() >= needed);

@@ -148,8 +148,8 @@ TEST_F(FullDiskTest, CliFailsWhereItsOwnOutputCannotBeWrittenAndReportsDiagnosti
     EXPECT_FALSE(QFileInfo::exists(arhTextFileName(out)));
 
     const QString pdf = disk->filePath(QStringLiteral("отчёт.pdf"));
-    const test::CliRun report =
-        test::runCli({"archive", "--imitate", "225", "--kind", "day", "--preset", "все записи", "--pdf", pdf});
+    const test::CliRun report = test::runCli(
+        {"archive", "--imitate", "225", "--kind", "day", "--preset", "все записи", "--pdf", pdf});
     EXPECT_EQ(report.exitCode, 1);
     EXPECT_TRUE(report.errors.contains(pdf)) << report.errors.toStdString();
     EXPECT_EQ(namesIn(disk->path()), QStringList{"filler"});
