@@ -222,6 +222,22 @@ TEST_F(ExchangeTest, UdpLateDuplicateAndStaleDatagramsAreNotTakenAsTheNextReply)
     EXPECT_EQ(device.requests, 3);
 }
 
+TEST_F(ExchangeTest, UdpHostNamesAreResolvedAndAnUnknownOneIsSaid) {
+    UdpDevice device({0}, true);
+    device.aim(*engine);
+    engine->ipAddress = QStringLiteral("localhost");
+    Tab reply;
+    ASSERT_TRUE(engine->Exchange(DefaultFrame(program), reply));
+    ASSERT_TRUE(engine->Exchange(DefaultFrame(program), reply));
+    EXPECT_EQ(device.requests, 2);
+
+    // A name that does not resolve (the .invalid domain never does): nothing is sent.
+    UdpLink link;
+    EXPECT_FALSE(link.send(QStringLiteral("no-such-host.invalid"), 5001, QByteArray("x")));
+    EXPECT_TRUE(link.lastError().startsWith(QStringLiteral("no-such-host.invalid")))
+        << link.lastError().toStdString();
+}
+
 TEST_F(ExchangeTest, ReplyMustAnswerItsRequest) {
     program.CurType = 229;
     program.CurNo = 2208;
