@@ -139,9 +139,11 @@ int SerialPort::discardInput(int quietMs) {
     // Bytes the system holds but the port object has not fetched yet come in with a zero wait.
     port_.waitForReadyRead(0);
     int discarded = int(port_.readAll().size());
-    QElapsedTimer quiet;
+    QElapsedTimer quiet, total;
     quiet.start();
-    while (port_.isOpen() && quiet.elapsed() < quietMs) {
+    total.start();
+    // A line that never falls quiet is given up after a while: the next read sorts it out.
+    while (port_.isOpen() && quiet.elapsed() < quietMs && total.elapsed() < kDiscardLimitMs) {
         const qint64 left = quietMs - quiet.elapsed();
         if (port_.bytesAvailable() > 0 || port_.waitForReadyRead(int(std::min<qint64>(left, kWaitSliceMs)))) {
             discarded += int(port_.readAll().size());
