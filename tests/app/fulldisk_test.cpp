@@ -2,9 +2,9 @@
 // was and no temporary file, and says which file failed; fots-cli fails where its own output
 // could not be written and reports diagnostic logs that could not.
 
-#include "app/gridfile.h"
+#include "base/gridfile.h"
 #include "app/settings.h"
-#include "app/textfile.h"
+#include "base/textfile.h"
 #include "archives/arhfile.h"
 #include "processes.h"
 #include "testsupport.h"

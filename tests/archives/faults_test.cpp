@@ -3,7 +3,7 @@
 // record that could not be read is always named, and one bad reply never puts the exchanges
 // after it out of step.
 
-#include "app/dates.h"
+#include "base/dates.h"
 #include "archives/arhread.h"
 #include "archives/arhview.h"
 #include "links/serialport.h"

@@ -2,7 +2,7 @@
 // random moments, and the folder never holds a new file beside an old one; the next save
 // finishes or rolls back what the killed one left.
 
-#include "app/textfile.h"
+#include "base/textfile.h"
 #include "processes.h"
 #include "testsupport.h"
 

@@ -1,7 +1,7 @@
 #include "simdescribe.h"
 
-#include "app/dates.h"
-#include "app/textfile.h"
+#include "base/dates.h"
+#include "base/textfile.h"
 #include "devices/registry.h"
 
 #include <QDir>
