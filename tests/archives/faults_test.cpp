@@ -98,8 +98,9 @@ protected:
                 ASSERT_EQ(part.Day, expected.day) << "record " << number;
                 ASSERT_EQ(part.Hour, expected.hour) << "record " << number;
                 // The newest record still grows while the simulator's clock runs.
-                if (i > 0)
+                if (i > 0) {
                     ASSERT_EQ(part.Heat, double(expected.systems[0].heat)) << "record " << number;
+                }
             }
             EXPECT_EQ(next, records.size());
             shown = int(records.size());
