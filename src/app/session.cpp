@@ -44,7 +44,11 @@ bool Session::identify() {
     }
     const bool valid = ValidNoTu(program_.CurNo, program_.CurType);
     emit valid ? deviceIdentified() : deviceCleared();
-    status_.ShowOk(program_, StatusLabel::Device, kOnLine);
+    // Replies that were no identity replies are a failure to be seen, not "НА СВЯЗИ!".
+    if (valid)
+        status_.ShowOk(program_, StatusLabel::Device, kOnLine);
+    else
+        status_.ShowFail(program_, StatusLabel::Device, kNoIdentityReplyText);
     return valid;
 }
 

@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include <stdexcept>
 
@@ -21,10 +20,34 @@ QString twoDigits(int v) {
 QString monthDay(const QDate& d) {
     return twoDigits(d.month()) + twoDigits(d.day());
 }
-std::runtime_error writeError(const QString& fileName, const QString& reason) {
-    return std::runtime_error((fileName + QStringLiteral(": ") + reason).toStdString());
+// A save of the pair goes through these names beside the archive file: "<file>.part" while a
+// file is being written, "<archive>.ready" once both are complete.
+QString partName(const QString& file) {
+    return file + QStringLiteral(".part");
+}
+QString readyName(const QString& arhName) {
+    return arhName + QStringLiteral(".ready");
 }
 } // namespace
+
+QString completeArhSave(const QString& fileName) {
+    const QString textName = arhTextFileName(fileName);
+    const QString ready = readyName(fileName);
+    if (QFileInfo::exists(ready)) {
+        // The old archive goes first, so that at no moment a new text stands beside it.
+        if (QFileInfo::exists(fileName) && !QFile::remove(fileName))
+            return fileError(fileName, QStringLiteral("старый файл не удаляется"));
+        if (QFileInfo::exists(partName(textName)))
+            if (const QString reason = replaceFile(partName(textName), textName); !reason.isEmpty())
+                return fileError(textName, reason);
+        if (const QString reason = replaceFile(ready, fileName); !reason.isEmpty())
+            return fileError(fileName, reason);
+    }
+    // What an interrupted save had not finished writing.
+    QFile::remove(partName(textName));
+    QFile::remove(partName(fileName));
+    return {};
+}
 
 QString ArhFileName(const QString& caption, const QDate& begin, const QDate& end, const QDateTime& now) {
     QString name = caption;
@@ -81,10 +104,6 @@ void SaveArhFile(const Program& program, const QString& fileName, int tab, const
             line += cell + QLatin1Char('\t');
         lines << line;
     }
-    const QString textName = arhTextFileName(fileName);
-    if (const QString error = writeTextLines(textName, lines); !error.isEmpty())
-        throw writeError(textName, error);
-
     QByteArray bytes;
     withArhStore(program.archives, program.CurType, [&](const auto& store) {
         for (const auto& r : store.ArhView) {
@@ -94,13 +113,32 @@ void SaveArhFile(const Program& program, const QString& fileName, int tab, const
                 bytes += RecordImage(arhPart(r, system));
         }
     });
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw writeError(fileName, file.errorString());
+    const QString textName = arhTextFileName(fileName);
+    if (const QString error = completeArhSave(fileName); !error.isEmpty())
+        throw std::runtime_error(error.toStdString());
+    // Both new files are written whole beside the old ones before either old one is touched.
+    QString error;
+    if (const QString reason = writeFileFully(partName(textName), joinTextLines(lines)); !reason.isEmpty())
+        error = fileError(textName, reason);
+    else if (const QString reason = writeFileFully(partName(fileName), bytes); !reason.isEmpty())
+        error = fileError(fileName, reason);
+    else if (const QString reason = replaceFile(partName(fileName), readyName(fileName)); !reason.isEmpty())
+        error = fileError(fileName, reason);
+    if (!error.isEmpty()) {
+        QFile::remove(partName(textName));
+        QFile::remove(partName(fileName));
+        throw std::runtime_error(error.toStdString());
+    }
+    if (const QString failure = completeArhSave(fileName); !failure.isEmpty())
+        throw std::runtime_error(failure.toStdString());
 }
 
 ArhFileLoad LoadArhFile(Program& program, const QString& fileName) {
     ArhFileLoad result;
+    if (const QString error = completeArhSave(fileName); !error.isEmpty()) {
+        result.error = error;
+        return result;
+    }
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
         result.error = fileName + QStringLiteral(": ") + file.errorString();
@@ -124,6 +162,12 @@ ArhFileLoad LoadArhFile(Program& program, const QString& fileName) {
             store.ArhView.push_back(r);
         }
         result.records = static_cast<int>(store.ArhView.size());
+        if (const qsizetype rest = bytes.size() % size; rest != 0)
+            result.warning = fileError(fileName, QStringLiteral("файл короче своих записей: после %1 целых "
+                                                                "записей по %2 байт ещё %3 байт")
+                                                     .arg(result.records)
+                                                     .arg(size)
+                                                     .arg(rest));
         totals = !store.ArhView.empty() && arhPart(store.ArhView.back(), 0).Day < 0;
     });
     if (!known) {

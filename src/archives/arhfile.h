@@ -32,11 +32,19 @@ bool isArhFileName(const QString& fileName);
 // Writes the current type's ArhView as shown by a tab: the records (225, 227 whole; 228, 229,
 // 234 the tab's system part; 230, 235 the first part) to `fileName`, and the table's rows to
 // the text file beside it. Throws std::runtime_error with the file and the reason when a file
-// cannot be written.
+// cannot be written; the old pair then stays as it was. The two files are replaced so that a
+// kill at any moment never leaves a new one beside an old one.
+
 void SaveArhFile(const Program& program, const QString& fileName, int tab, const ArhTable& table);
 
+// Finishes a save of the pair that was interrupted after both new files were complete, or
+// removes what an earlier interrupted save left half written. Returns an error naming the file
+// that could not be put in place, empty otherwise. Saving and loading run it first.
+QString completeArhSave(const QString& fileName);
+
 struct ArhFileLoad {
-    QString error; // empty when the file was read
+    QString error;   // empty when the file was read
+    QString warning; // a file cut inside a record: only the whole records before it are shown
     ArhTable table;
     int records = 0;
 };

@@ -91,8 +91,9 @@ QString arhProgressText(int remainSeconds) {
 }
 
 QString arhSummaryText(const Program& program, int missing, int swapped) {
+    const QString missingText = Format(QStringLiteral("... %d записей отсутствует"), {missing});
     if (program.AllRecords)
-        return QStringLiteral("архив прочитан от корки до корки");
+        return QStringLiteral("архив прочитан от корки до корки") + (missing > 0 ? missingText : QString());
     const QString pattern = ShortDateFormat();
     auto date = [&](int days) {
         return FormatDateTime(pattern, QDateTime(programDaysToDate(days), QTime(0, 0)));
@@ -100,10 +101,18 @@ QString arhSummaryText(const Program& program, int missing, int swapped) {
     QString text = Format(QStringLiteral("архив прочитан от %s г. до %s г."),
                           {date(program.ArhBegin), date(program.ArhEnd)});
     if (missing > 0)
-        text += Format(QStringLiteral("... %d записей отсутствует"), {missing});
+        text += missingText;
     if (swapped > 0)
         text += Format(QStringLiteral("... %d дат перепутано"), {swapped});
     return text;
+}
+
+QString lostRecordText(TArhiveType kind, const LostRecord& lost) {
+    const QDate date = programDaysToDate(lost.day + kRecordDayOffset);
+    QString when = date.toString(QStringLiteral("dd.MM.yyyy"));
+    if (kind == TArhiveType::atHour)
+        when += QStringLiteral(" %1 ч").arg(lost.hour);
+    return QStringLiteral("запись № %1 за %2 не прочитана").arg(lost.number).arg(when);
 }
 
 QString logBytesLine(const QString& caption, const Tab& frame) {
@@ -122,6 +131,8 @@ void ArchiveReader::AstopArhReadExecute() {
 }
 
 ArchiveReader::Outcome ArchiveReader::AreadArhExecute(TArhiveType kind) {
+    LostRecords.clear();
+    LogError.clear();
     if (program_.CurNo < 0 || program_.CurType < 0) {
         if (!identifyDevice(program_, engine_))
             status_.ShowFail(program_, StatusLabel::Device, kNoLinkText);
@@ -189,12 +200,18 @@ ArchiveReader::Outcome ArchiveReader::AreadArhExecute(TArhiveType kind) {
                     QString::number(program_.CurType));
         break;
     }
+    if (!LogError.isEmpty() && message)
+        message(QStringLiteral("диагностический журнал чтения не записан: ") + LogError);
     // Also after a type without archives: a read that never started must not leave the stop
     // action on.
     program_.ArhReading = false;
     if (readingChanged)
         readingChanged(false);
     return lastOutcome = outcome;
+}
+
+bool ArchiveReader::fromLine() const {
+    return !program_.FromLogger && !engine_.imitation;
 }
 
 ArchiveReader::Outcome ArchiveReader::currentNumbers(const Rules& rules, int& hourNumber, int& dayNumber) {
@@ -212,7 +229,10 @@ ArchiveReader::Outcome ArchiveReader::currentNumbers(const Rules& rules, int& ho
         return Outcome::Read;
     }
     bool accepted = false;
-    for (int attempt = 1; attempt <= rules.numberAttempts && !accepted; ++attempt) {
+    // A damaged reply would misplace every record of the read: over a line it is asked again.
+    const int attempts =
+        fromLine() ? std::max(rules.numberAttempts, kNumberAttemptsOnLine) : rules.numberAttempts;
+    for (int attempt = 1; attempt <= attempts && !accepted; ++attempt) {
         if (rules.numberAttempts > 1)
             status_.ShowBusy(program_, StatusLabel::Device,
                              QStringLiteral(" Определение текущих номеров записей... Попытка № ") +
@@ -226,8 +246,12 @@ ArchiveReader::Outcome ArchiveReader::currentNumbers(const Rules& rules, int& ho
             reply.resize(9);
         lastReply_ = reply;
         const std::size_t needed = rules.dailyWord ? 9 : 8;
-        accepted = rules.strictNumbers ? reply.size() == 9 && reply[0] == 9 && reply[4] == kCmdNumbers
-                                       : reply.size() >= needed;
+        const bool sound = !fromLine() || (!reply.empty() && reply[0] == reply.size() && SumOk(reply));
+        accepted =
+            sound && (rules.strictNumbers ? reply.size() == 9 && reply[0] == 9 && reply[4] == kCmdNumbers
+                                          : reply.size() >= needed);
+        if (!accepted)
+            engine_.DiscardInput();
     }
     // A reply too short to hold the numbers is refused like the rejected replies of 225.
     if (!accepted) {
@@ -334,6 +358,7 @@ ArchiveReader::Outcome ArchiveReader::readFamily(ArhStore<Record>& store, const 
             continue;
         bool again = true;
         bool leave = false;
+        int rejected = 0; // replies of this record that did not decode
         while (again && !leave) {
             again = false;
             if (!program_.ArhReading) {
@@ -376,9 +401,24 @@ ArchiveReader::Outcome ArchiveReader::readFamily(ArhStore<Record>& store, const 
                     reply);
             }
             if (!failure.isEmpty()) {
-                work = EmptyArhRecord<Record>();
                 if (retryRule)
                     addMemo(QStringLiteral("\r\nархив есть, но устройство его не отдает"));
+                // A damaged reply is never shown as a record: the rest of it is let go and the
+                // record asked again; one that never comes is named as lost.
+                engine_.DiscardInput();
+                if (++rejected < kRecordAttempts) {
+                    again = true;
+                } else {
+                    const LostRecord lost{e.b0 + 256 * (e.b1 & 0x7F), e.day, e.hour};
+                    LostRecords.push_back(lost);
+                    ++MissingCount;
+                    const QString text = lostRecordText(kind, lost);
+                    addLog(text);
+                    addMemo(QStringLiteral("\r\n") + text);
+                }
+                if (daily)
+                    showProgress();
+                continue;
             }
             const auto& part = arhPart(work, 0);
             const qint64 distance =
@@ -413,13 +453,13 @@ ArchiveReader::Outcome ArchiveReader::readFamily(ArhStore<Record>& store, const 
             break;
     }
 
-    if (records.empty()) {
+    if (records.empty() && LostRecords.empty()) {
         showEmpty();
         removeProgress();
         return Outcome::Read;
     }
     SwappedCount = 0;
-    if (!program_.AllRecords) {
+    if (!program_.AllRecords && !records.empty()) {
         SwappedCount = SortArh(records);
         program_.ArhBegin = arhPart(records.back(), 0).Day + kRecordDayOffset;
         program_.ArhEnd = arhPart(records.front(), 0).Day + kRecordDayOffset;
@@ -446,7 +486,9 @@ void ArchiveReader::startLog(const Rules& rules) {
     if (!logging_)
         return;
     logPath_ = MakePath(program_, {}, rules.logName, QStringLiteral("txt"));
-    writeTextLines(logPath_, {});
+    // The log is emptied in place: it only grows during the read, and a kill leaves no copy.
+    if (const QString reason = writeFileFully(logPath_, {}); !reason.isEmpty())
+        LogError = fileError(logPath_, reason);
 }
 
 void ArchiveReader::addLog(const QString& line) {
@@ -464,9 +506,9 @@ void ArchiveReader::logBytes(const QString& caption, const Tab& frame) {
 void ArchiveReader::saveLog() {
     // The log only grows during a read: appending the new lines leaves the file as a rewrite
     // of the whole log would, without rewriting it at every record.
-    if (!logging_ || flushed_ >= log_.size())
+    if (!logging_ || flushed_ >= log_.size() || !LogError.isEmpty())
         return;
-    appendTextLines(logPath_, log_.mid(flushed_));
+    LogError = appendTextLines(logPath_, log_.mid(flushed_));
     flushed_ = log_.size();
 }
 
@@ -475,7 +517,9 @@ void ArchiveReader::showProgress() {
 }
 
 void ArchiveReader::showSummary() {
-    status_.show(StatusLabel::Device, StatusState::Ok, arhSummaryText(program_, MissingCount, SwappedCount));
+    // Records lost on the line make the read a failure to be seen, not a quiet count.
+    const StatusState state = LostRecords.empty() ? StatusState::Ok : StatusState::Fail;
+    status_.show(StatusLabel::Device, state, arhSummaryText(program_, MissingCount, SwappedCount));
 }
 
 void ArchiveReader::showEmpty() {

@@ -47,9 +47,20 @@ template <class Record> int SortArh(std::vector<Record>& records) {
 // Whether a record expected on `expectedDay` (record day count) is wanted by the date range.
 bool arhDateWanted(const Program& program, std::int32_t expectedDay);
 
+// A record that could not be read: its ring number and the day (and hour) it should hold.
+struct LostRecord {
+    int number = 0;
+    std::int32_t day = 0;
+    int hour = 0;
+};
+
 // The status texts of a read.
 QString arhProgressText(int remainSeconds);
+// `missing` counts every record not shown, the lost ones included; with AllRecords the whole
+// ring was read and only lost records can be missing.
 QString arhSummaryText(const Program& program, int missing, int swapped);
+// "запись № 17 за 12.03.2024 10 ч не прочитана" (the hour only for the hourly archive).
+QString lostRecordText(TArhiveType kind, const LostRecord& lost);
 inline const QString kArhEmptyText = QStringLiteral("в архиве нет ни одной записи");
 inline const QString kNoLinkText = QStringLiteral("НЕТ СВЯЗИ");
 
@@ -67,6 +78,12 @@ public:
         WrongType,  // the device type keeps no archives
     };
 
+    // A record whose reply is rejected is asked for again, up to this many requests in all,
+    // before it is given up as lost.
+    static constexpr int kRecordAttempts = 5;
+    // Requests for the current numbers over a line, where a rejected reply is asked again.
+    static constexpr int kNumberAttemptsOnLine = 5;
+
     ArchiveReader(Program& program, ExchangeEngine& engine, StatusSink& status);
 
     // Reads the archive of one kind of the current device (AreadArhExecute).
@@ -79,6 +96,11 @@ public:
     int SwappedCount = 0;
     int RemainSeconds = 0;
     int BadDateRun = 0;
+    // Records given up after kRecordAttempts rejected replies; also counted in MissingCount.
+    std::vector<LostRecord> LostRecords;
+    // The first failed write of the diagnostic log (naming its file); the log is not written
+    // further in that read, and the failure is given to `message` when the read ends.
+    QString LogError;
     Outcome lastOutcome = Outcome::Read;
 
     // The computer's clock; tests pin it.
@@ -103,6 +125,8 @@ private:
     template <class Record> Outcome readFamily(ArhStore<Record>& store, const Rules& rules, TArhiveType kind);
     // Outcome::Read when the numbers (as the device reports them, newest + 1) were obtained.
     Outcome currentNumbers(const Rules& rules, int& hourNumber, int& dayNumber);
+    // Whether replies come over a line, where they can be damaged and are checked.
+    bool fromLine() const;
     void startLog(const Rules& rules);
     void addLog(const QString& line);
     void logBytes(const QString& caption, const Tab& frame);

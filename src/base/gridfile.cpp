@@ -144,7 +144,7 @@ QString LoadGridFile(TextGrid& grid, const QString& fileName, QChar separator) {
 void SaveGridFile(const TextGrid& grid, const QString& fileName, QChar separator) {
     const QString error = writeTextLines(fileName, gridLines(grid, separator));
     if (!error.isEmpty())
-        throw std::runtime_error((fileName + QStringLiteral(": ") + error).toStdString());
+        throw std::runtime_error(error.toStdString());
 }
 
 namespace {

@@ -1,11 +1,17 @@
 #include "base/textfile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
 #include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include <unistd.h>
 
 namespace fots {
 namespace {
@@ -133,24 +139,84 @@ TextReadResult readTextLines(const QString& path) {
     return r;
 }
 
-QString writeTextLines(const QString& path, const QStringList& lines) {
+QString fileError(const QString& path, const QString& reason) {
+    return QDir::toNativeSeparators(path) + QStringLiteral(": ") + reason;
+}
+
+namespace {
+
+QString shortWriteReason(const QFileDevice& f, qint64 written, qint64 wanted) {
+    if (f.error() != QFileDevice::NoError)
+        return f.errorString();
+    return QStringLiteral("записано %1 байт из %2").arg(written).arg(wanted);
+}
+
+// Writes, flushes and syncs; an empty text on success, the reason otherwise.
+QString writeAll(QFileDevice& f, const QByteArray& bytes) {
+    const qint64 written = f.write(bytes);
+    if (written != bytes.size())
+        return shortWriteReason(f, written, bytes.size());
+    if (!f.flush())
+        return f.errorString();
+    if (::fsync(f.handle()) != 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    return {};
+}
+
+} // namespace
+
+QString writeFileAtomically(const QString& path, const QByteArray& bytes) {
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly))
-        return f.errorString();
-    f.write(joinTextLines(lines));
+        return fileError(path, f.errorString());
+    if (const QString reason = writeAll(f, bytes); !reason.isEmpty()) {
+        f.cancelWriting(); // the temporary file goes with the object
+        return fileError(path, reason);
+    }
     if (!f.commit())
-        return f.errorString();
+        return fileError(path, f.errorString());
     return {};
+}
+
+QString writeFileFully(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+        return f.errorString();
+    QString reason = writeAll(f, bytes);
+    f.close();
+    if (reason.isEmpty() && f.error() != QFileDevice::NoError)
+        reason = f.errorString();
+    if (!reason.isEmpty())
+        QFile::remove(path);
+    return reason;
+}
+
+QString replaceFile(const QString& from, const QString& to) {
+    // QFile::rename refuses an existing target; the system's rename replaces it atomically.
+    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    return {};
+}
+
+QString writeTextLines(const QString& path, const QStringList& lines) {
+    return writeFileAtomically(path, joinTextLines(lines));
 }
 
 QString appendTextLines(const QString& path, const QStringList& lines) {
     QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
-        return f.errorString();
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
+        return fileError(path, f.errorString());
+    const qint64 before = f.size();
     const QByteArray bytes = joinTextLines(lines);
-    if (f.write(bytes) != bytes.size())
-        return f.errorString();
-    return {};
+    const qint64 written = f.write(bytes);
+    QString reason = written != bytes.size() ? shortWriteReason(f, written, bytes.size()) : QString();
+    if (reason.isEmpty() && !f.flush())
+        reason = f.errorString();
+    if (reason.isEmpty())
+        return {};
+    // Half a line at the end of a log would join the next line written: take it back.
+    f.resize(before);
+    return fileError(path, reason);
 }
 
 } // namespace fots

@@ -29,9 +29,23 @@ struct TextReadResult {
 };
 
 TextReadResult readTextLines(const QString& path);
-// Replaces the file atomically; returns an error text, empty on success.
+// Replaces the file atomically; returns an error text naming the file, empty on success.
 QString writeTextLines(const QString& path, const QStringList& lines);
-// Appends to a log that only grows (creating it); returns an error text, empty on success.
+// Appends to a log that only grows (creating it); returns an error text naming the file, empty
+// on success. A failed append leaves the log as it was.
 QString appendTextLines(const QString& path, const QStringList& lines);
+
+// Every write of the program is checked: a file is replaced only when each of its bytes was
+// written and flushed to the disk. On failure the old file stays, no temporary file is left
+// behind, and the error text names the file and the reason.
+QString writeFileAtomically(const QString& path, const QByteArray& bytes);
+// Creates (or truncates) the file and writes every byte to the disk; on failure the file is
+// removed. For files that are put in place by a rename afterwards. Returns the reason of a
+// failure (without the file's name), empty on success.
+QString writeFileFully(const QString& path, const QByteArray& bytes);
+// Renames over an existing file in one step; the reason of a failure, empty on success.
+QString replaceFile(const QString& from, const QString& to);
+// "<file>: <reason>" for messages.
+QString fileError(const QString& path, const QString& reason);
 
 } // namespace fots

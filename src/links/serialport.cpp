@@ -132,6 +132,29 @@ QByteArray SerialPort::read(int n) {
     return out;
 }
 
+int SerialPort::discardInput(int quietMs) {
+    if (!port_.isOpen())
+        return 0;
+    reading_ = true;
+    // Bytes the system holds but the port object has not fetched yet come in with a zero wait.
+    port_.waitForReadyRead(0);
+    int discarded = int(port_.readAll().size());
+    QElapsedTimer quiet, total;
+    quiet.start();
+    total.start();
+    // A line that never falls quiet is given up after a while: the next read sorts it out.
+    while (port_.isOpen() && quiet.elapsed() < quietMs && total.elapsed() < kDiscardLimitMs) {
+        const qint64 left = quietMs - quiet.elapsed();
+        if (port_.bytesAvailable() > 0 || port_.waitForReadyRead(int(std::min<qint64>(left, kWaitSliceMs)))) {
+            discarded += int(port_.readAll().size());
+            quiet.restart();
+        }
+        dispatchEvents();
+    }
+    reading_ = false;
+    return discarded;
+}
+
 void SerialPort::onReadyRead() {
     if (reading_ || held_ || program_.PortEventsOff)
         return;

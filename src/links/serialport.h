@@ -17,6 +17,7 @@ class SerialPort : public QObject {
 public:
     // Baud rates by code: the index into this list; code 0 is a rate given by number.
     static const QList<int>& baudRates();
+    static constexpr int kDiscardLimitMs = 1000;
 
     explicit SerialPort(const Program& program, QObject* parent = nullptr);
     ~SerialPort() override;
@@ -50,6 +51,10 @@ public:
     bool sendText(const QString& text);
     // Reads up to n bytes, waiting at most the input time-out for each next byte.
     QByteArray read(int n);
+    // Throws away what the line delivered and nobody read: first everything received so far,
+    // then what keeps arriving until the line has been quiet for `quietMs` (0: no waiting), at
+    // most kDiscardLimitMs in all. Returns the number of bytes discarded.
+    int discardInput(int quietMs);
 
     // While an exchange holds the port, received bytes wait for its reads.
     void setHeld(bool held) { held_ = held; }

@@ -3,11 +3,13 @@
 #include "links/waiting.h"
 
 #include <QElapsedTimer>
-#include <QHostAddress>
+#include <QEventLoop>
 #include <QHostInfo>
 #include <QNetworkDatagram>
+#include <QTimer>
 
 #include <algorithm>
+#include <optional>
 
 namespace fots {
 
@@ -23,26 +25,49 @@ bool UdpLink::ensureBound() {
     return true;
 }
 
+QHostAddress UdpLink::resolve(const QString& host) {
+    const QHostAddress literal(host);
+    if (!literal.isNull())
+        return literal;
+    if (const auto known = resolved_.constFind(host); known != resolved_.constEnd())
+        return *known;
+    // The lookup runs on Qt's resolver thread; the window keeps working while it waits.
+    std::optional<QHostInfo> result;
+    QEventLoop loop;
+    const int id = QHostInfo::lookupHost(host, &loop, [&](const QHostInfo& info) {
+        result = info;
+        loop.quit();
+    });
+    QTimer::singleShot(kLookupMs, &loop, &QEventLoop::quit);
+    if (!result.has_value())
+        loop.exec();
+    if (!result.has_value()) {
+        QHostInfo::abortHostLookup(id);
+        lastError_ = QStringLiteral("%1: имя не найдено за %2 с").arg(host).arg(kLookupMs / 1000);
+        return {};
+    }
+    const auto found = result->addresses();
+    const auto v4 = std::find_if(found.begin(), found.end(), [](const QHostAddress& a) {
+        return a.protocol() == QAbstractSocket::IPv4Protocol;
+    });
+    if (v4 == found.end()) {
+        lastError_ = host + QStringLiteral(": ") + result->errorString();
+        return {};
+    }
+    resolved_.insert(host, *v4);
+    return *v4;
+}
+
 bool UdpLink::send(const QString& host, int port, const QByteArray& datagram) {
     if (!ensureBound())
         return false;
-    QHostAddress address(host);
-    if (address.isNull()) {
-        const QHostInfo info = QHostInfo::fromName(host);
-        const auto found = info.addresses();
-        const auto v4 = std::find_if(found.begin(), found.end(), [](const QHostAddress& a) {
-            return a.protocol() == QAbstractSocket::IPv4Protocol;
-        });
-        if (v4 == found.end()) {
-            lastError_ = info.errorString();
-            return false;
-        }
-        address = *v4;
-    }
     if (port < 1 || port > 65535) {
         lastError_ = QStringLiteral("invalid port %1").arg(port);
         return false;
     }
+    const QHostAddress address = resolve(host);
+    if (address.isNull())
+        return false;
     if (socket_.writeDatagram(datagram, address, static_cast<quint16>(port)) != datagram.size()) {
         lastError_ = socket_.errorString();
         return false;
@@ -64,6 +89,15 @@ QByteArray UdpLink::receive(int ms) {
         socket_.waitForReadyRead(static_cast<int>(std::min<qint64>(left, kWaitSliceMs)));
         dispatchEvents();
     }
+}
+
+QList<QByteArray> UdpLink::discardPending() {
+    QList<QByteArray> discarded;
+    if (socket_.state() != QAbstractSocket::BoundState)
+        return discarded;
+    while (socket_.hasPendingDatagrams())
+        discarded << socket_.receiveDatagram().data();
+    return discarded;
 }
 
 } // namespace fots

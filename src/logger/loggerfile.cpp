@@ -2,6 +2,7 @@
 
 #include "app/program.h"
 #include "base/format.h"
+#include "base/textfile.h"
 #include "devices/registry.h"
 #include "protocol/upo.h"
 
@@ -13,6 +14,7 @@ namespace fots {
 namespace {
 
 constexpr int kGroupColumns = 4;
+constexpr int kPointerBytes = 2; // the pointer word before the records
 constexpr int kDescriptionRows = 51;
 
 struct Field {
@@ -247,8 +249,13 @@ QString LoggerFile::LoadLoggerFile(const QString& name, const TextGrid& descript
     if (file.error() != QFileDevice::NoError)
         return name + QStringLiteral(": ") + file.errorString();
     total = bytes.size();
-    pointer = (bytes.size() > 0 ? quint8(bytes[0]) : 0) | (bytes.size() > 1 ? quint8(bytes[1]) << 8 : 0);
+    warning.clear();
     records.clear();
+    if (bytes.size() < kPointerBytes)
+        return fileError(name,
+                         QStringLiteral("файл короче своих записей: %1 байт, нет даже указателя записей")
+                             .arg(bytes.size()));
+    pointer = quint8(bytes[0]) | (quint8(bytes[1]) << 8);
     if (length > 0) {
         records.reserve(static_cast<std::size_t>((bytes.size() + length - 1) / length));
         const qsizetype step = qsizetype(10) * length;
@@ -257,6 +264,17 @@ QString LoggerFile::LoadLoggerFile(const QString& name, const TextGrid& descript
             const qsizetype read = at - 2 + length;
             if (progress && read % step == 0)
                 progress(QStringLiteral("чтение записи № ") + QString::number(read / length));
+        }
+        const qint64 whole = (total - kPointerBytes) / length;
+        const qint64 rest = (total - kPointerBytes) % length;
+        if (rest != 0 || whole < highest + 1) {
+            warning =
+                fileError(name, QStringLiteral("файл короче своих записей: %1 целых записей по %2 байт из %3")
+                                    .arg(whole)
+                                    .arg(length)
+                                    .arg(highest + 1));
+            if (rest != 0)
+                warning += QStringLiteral(", ещё %1 байт неполной записи").arg(rest);
         }
     }
     return error;
@@ -283,7 +301,10 @@ QString LoggerFile::LoggerFileCaption() const {
 }
 
 QByteArray LoggerFile::record(int n) const {
-    return n >= 0 && std::size_t(n) < records.size() ? records[std::size_t(n)] : QByteArray();
+    // A record cut short is answered like one beyond the file: without record bytes.
+    if (n < 0 || std::size_t(n) >= records.size() || records[std::size_t(n)].size() != length)
+        return {};
+    return records[std::size_t(n)];
 }
 
 } // namespace fots

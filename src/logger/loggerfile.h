@@ -31,6 +31,7 @@ public:
     // Analyses a file name against the description table; the error text, empty when usable.
     QString AnalyseLoggerFile(const QString& fileName, const TextGrid& description);
     // Analyses, then reads the file; `progress` gets "чтение записи № N" every 10 records.
+    // A file too short to hold the pointer word is refused.
     QString LoadLoggerFile(const QString& fileName, const TextGrid& description,
                            const std::function<void(const QString&)>& progress = {});
     // The description of the analysed file, lines separated by `separator`.
@@ -52,8 +53,11 @@ public:
     int highest = -1; // highest record number of the period
     qint64 total = 0; // bytes in the file
     int pointer = 0;
-    std::vector<QByteArray> records;
-    QString error; // of the last analysis
+    std::vector<QByteArray> records; // the last one may be cut short
+    QString error;                   // of the last analysis
+    // After loading: the file holds fewer whole records than its archive has, or ends inside
+    // a record; empty when the file is whole. A record cut short is never answered with.
+    QString warning;
 };
 
 } // namespace fots

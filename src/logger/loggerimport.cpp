@@ -41,6 +41,7 @@ LoggerImport importLoggerFile(Program& program, ExchangeEngine& engine, ArchiveR
         result.message = error;
         return result;
     }
+    result.message = file.warning;
     program.FromLogger = true;
     LoggerSource* const saved = engine.logger;
     engine.logger = &file;

@@ -17,8 +17,10 @@ namespace fots {
 
 struct LoggerImport {
     bool ok = false;
-    QString message; // a message box's text (a file that cannot be read), empty when none
-    int tab = -1;    // the archive tab the import selects
+    // A message box's text: a file that cannot be read, or one cut short (then read with
+    // its whole records); empty when none.
+    QString message;
+    int tab = -1; // the archive tab the import selects
     ArchiveReader::Outcome outcome = ArchiveReader::Outcome::Read;
 };
 

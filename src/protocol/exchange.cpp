@@ -6,6 +6,7 @@
 #include "links/waiting.h"
 #include "protocol/commands.h"
 
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
 
@@ -28,7 +29,30 @@ struct PortHold {
     ~PortHold() { port.setHeld(false); }
 };
 
+// The commands that give a device a new serial number: its reply comes from the new number.
+constexpr int kNewNumberCommand = 240;
+constexpr int kNewNumberCommand128 = 2;
+constexpr int kPulseCounterType = 128;
+
+bool changesNumber(const Tab& request) {
+    const int command = request[4];
+    return command == (request[1] == kPulseCounterType ? kNewNumberCommand128 : kNewNumberCommand);
+}
+
 } // namespace
+
+bool ReplyAnswers(const Tab& request, const QByteArray& reply) {
+    if (request.size() < 5 || reply.size() < kMinFrameLength)
+        return false;
+    const auto at = [&reply](int i) { return static_cast<std::uint8_t>(reply[i]); };
+    if (at(4) != request[4])
+        return false;
+    if (request[1] == 0) // the broadcast identity request: any device may answer
+        return true;
+    if (at(1) != request[1])
+        return false;
+    return changesNumber(request) || (at(2) == request[2] && at(3) == request[3]);
+}
 
 ExchangeEngine::ExchangeEngine(Program& program, SerialPort& port, UdpLink& udp)
     : program_(program), port_(port), udp_(udp) {}
@@ -65,6 +89,15 @@ bool ExchangeEngine::Exchange(const Tab& request, Tab& reply) {
     return udpExchange(request, reply);
 }
 
+void ExchangeEngine::DiscardInput() {
+    if (program_.FromLogger || imitation)
+        return;
+    if (linkPage == LinkPage::Net)
+        udp_.discardPending();
+    else
+        port_.discardInput(kQuietAfterRejectMs);
+}
+
 bool ExchangeEngine::ReadAnswer(QByteArray& received) {
     received = port_.read(1);
     if (received.isEmpty())
@@ -86,22 +119,32 @@ bool ExchangeEngine::serialExchange(const Tab& request, Tab& reply) {
     PortHold hold(port_);
     const int command = request[4];
     for (int attempt = 1; attempt <= kSerialAttempts; ++attempt) {
+        // Bytes left by an earlier noisy or late reply would be read as this one's answer.
+        port_.discardInput(0);
         if (logVisible)
             append(QStringLiteral("ЗАПРОС=") + TabToDecStr(request));
         const int accepted = port_.send(text);
         Pause(kSettleMs);
         QByteArray r;
-        const bool complete = ReadAnswer(r);
-        append(QStringLiteral("length(r)=") + QString::number(r.size()) + QLatin1Char(';'));
-        if (logVisible)
-            append(QStringLiteral(" ОТВЕТ=") + TabToPaddedDecStr(StrToTab(r)) + QStringLiteral("\r\n"));
-        // The echo of the program's own broadcast on a two-wire line is never a reply.
-        if (complete && accepted == text.size() && r != kBroadcast) {
-            reply = StrToTab(r);
-            return true;
+        bool complete = false;
+        // The echo of the program's own broadcast on a two-wire line is never a reply, nor is a
+        // frame that answers another request; the answer may follow them in the same attempt. (A
+        // reply may equal its request byte for byte, as to commands 20 and 254: only the
+        // broadcast's echo is known for one.)
+        for (int frame = 0; frame < kFramesPerAttempt; ++frame) {
+            complete = ReadAnswer(r);
+            append(QStringLiteral("length(r)=") + QString::number(r.size()) + QLatin1Char(';'));
+            if (logVisible)
+                append(QStringLiteral(" ОТВЕТ=") + TabToPaddedDecStr(StrToTab(r)) + QStringLiteral("\r\n"));
+            if (complete && accepted == text.size() && r != kBroadcast && ReplyAnswers(request, r)) {
+                reply = StrToTab(r);
+                return true;
+            }
+            if (!complete)
+                break;
         }
         r = FindInGarbage(program_, r, command);
-        if (r.size() >= kMinFrameLength && r != kBroadcast) {
+        if (r.size() >= kMinFrameLength && r != kBroadcast && ReplyAnswers(request, r)) {
             if (logVisible)
                 append(QStringLiteral("ЕСТЬ ") + TabToPaddedDecStr(StrToTab(r)));
             reply = StrToTab(r);
@@ -122,24 +165,41 @@ bool ExchangeEngine::udpExchange(const Tab& request, Tab& reply) {
         return false;
     }
     const QByteArray datagram = TabToStr(request);
+    // A request sent k times and answered once may still get k more answers, byte for byte
+    // the one taken. Such a late answer to a record request would look like the answer to
+    // the next one (same command and address), so it is recognised and dropped.
+    auto lateDuplicate = [this](const QByteArray& d) {
+        if (duplicatesDue_ == 0 || d != lastDatagram_)
+            return false;
+        --duplicatesDue_;
+        return true;
+    };
+    // Datagrams still queued answer earlier requests.
+    for (const QByteArray& stale : udp_.discardPending())
+        lateDuplicate(stale);
     const int step = std::max(port_.inputTimeout(), 1000);
-    // A reply that came late, or the second answer to a repeated request, must not pass for
-    // the reply to this one.
-    while (!udp_.receive(0).isEmpty()) {
-    }
     for (int k = 0; k < kUdpAttempts; ++k) {
         Pause(1);
         if (!udp_.send(ipAddress.trimmed(), ipPort, datagram))
             return false;
-        // The first attempt waits too: a first attempt that only looked would send the
-        // request again whenever the device needs a moment, and the second reply would be
-        // taken for the reply to the next request.
-        const QByteArray answer = udp_.receive(std::max(k, 1) * step);
-        if (!answer.isEmpty()) {
-            reply = StrToTab(answer);
-            return true;
+        // Every attempt waits at least one step: a request sent again before its first reply
+        // could arrive would leave a second reply queued.
+        const int waitMs = std::max(k, 1) * step;
+        QElapsedTimer clock;
+        clock.start();
+        for (qint64 left = waitMs; left > 0; left = waitMs - clock.elapsed()) {
+            const QByteArray answer = udp_.receive(int(left));
+            if (answer.isEmpty())
+                break;
+            if (!lateDuplicate(answer) && ReplyAnswers(request, answer)) {
+                reply = StrToTab(answer);
+                lastDatagram_ = answer;
+                duplicatesDue_ = k;
+                return true;
+            }
         }
     }
+    duplicatesDue_ = 0;
     return false;
 }
 

@@ -37,11 +37,21 @@ public:
     virtual void Imitate(const Tab& request, Tab& reply) = 0;
 };
 
+// Whether a reply answers a request: the same command and, unless the request is a broadcast
+// (type 0), the same device type and number. A reply to a command that gives the device a new
+// number carries the new one, so its number is not compared.
+bool ReplyAnswers(const Tab& request, const QByteArray& reply);
+
 class ExchangeEngine {
 public:
     static constexpr int kSerialAttempts = 4;
     static constexpr int kSettleMs = 10;
     static constexpr int kUdpAttempts = 5;
+    // After a rejected reply the line must be quiet this long before the next request, so that
+    // the rest of a noisy reply is not read as the answer to it.
+    static constexpr int kQuietAfterRejectMs = 50;
+    // Whole frames read in one serial attempt while they are no answer (echoes, stale frames).
+    static constexpr int kFramesPerAttempt = 4;
 
     ExchangeEngine(Program& program, SerialPort& port, UdpLink& udp);
 
@@ -52,6 +62,8 @@ public:
     void Pause(unsigned ms);
 
     bool busy() const { return busy_; }
+    // A caller rejected the last reply: what is still arriving on the line is thrown away.
+    void DiscardInput();
 
     // Read at every call.
     LinkPage linkPage = LinkPage::Com;
@@ -79,6 +91,9 @@ private:
     SerialPort& port_;
     UdpLink& udp_;
     bool busy_ = false;
+    // UDP: the last reply taken, and how many more answers to its request may still come.
+    QByteArray lastDatagram_;
+    int duplicatesDue_ = 0;
 };
 
 } // namespace fots

@@ -16,13 +16,19 @@ Tab identityRequest(const Program& program) {
 
 bool identifyDevice(Program& program, ExchangeEngine& engine) {
     const Tab request = identityRequest(program);
-    Tab reply = request;
-    if (!engine.Exchange(request, reply))
-        return false;
-    // Only the frame its first byte announces counts; bytes after it are dropped.
-    if (!reply.empty() && reply[0] >= kMinFrameLength && reply.size() > reply[0])
-        reply.resize(reply[0]);
-    const IdentityReply id = reply.empty() ? IdentityReply{} : DecNoTu(reply);
+    IdentityReply id;
+    for (int attempt = 1; attempt <= kIdentifyAttempts; ++attempt) {
+        Tab reply = request;
+        if (!engine.Exchange(request, reply))
+            return false;
+        // Only the frame its first byte announces counts; bytes after it are dropped.
+        if (!reply.empty() && reply[0] >= kMinFrameLength && reply.size() > reply[0])
+            reply.resize(reply[0]);
+        id = reply.empty() ? IdentityReply{} : DecNoTu(reply);
+        if (id.message.isEmpty())
+            break;
+        engine.DiscardInput();
+    }
     program.CurNo = id.number;
     program.CurType = id.type;
     return true;

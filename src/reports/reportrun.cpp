@@ -5,12 +5,13 @@
 #include "app/program.h"
 #include "app/uiready.h"
 #include "base/paths.h"
+#include "base/textfile.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QPdfWriter>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -222,8 +223,9 @@ bool ReportRun(Program& program, const ReportTemplates& templates, const ReportJ
             message(kTypeMismatchMessage);
         return false;
     }
-    // A set that cannot be saved is still printed.
-    SaveReportTemplates(program, job.type, job.kind, templates);
+    // A set that cannot be saved is still printed, and the user told which file failed.
+    if (const QString error = SaveReportTemplates(program, job.type, job.kind, templates); !error.isEmpty())
+        message(error);
     Layout(templates, job, canvas).run(view);
     return true;
 }
@@ -240,9 +242,10 @@ QString RenderReportPdf(Program& program, const ReportTemplates& templates, cons
                         const QPageSize& pageSize, const std::function<void(const QString&)>& message) {
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         return QStringLiteral("вывод в PDF невозможен: программа запущена без графической подсистемы");
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return QStringLiteral("НЕ МОГУ СОЗДАТЬ ФАЙЛ: %1 (%2)").arg(fileName, file.errorString());
+    // The PDF is made in memory: the writer does not look at what its device took, so the file
+    // is written afterwards with every byte checked.
+    QBuffer file;
+    file.open(QIODevice::WriteOnly);
     {
         QPdfWriter writer(&file);
         writer.setTitle(job.context.tabName);
@@ -252,21 +255,17 @@ QString RenderReportPdf(Program& program, const ReportTemplates& templates, cons
         try {
             if (!ReportRun(program, templates, job, view, canvas, message)) {
                 canvas.finish();
-                file.cancelWriting();
                 return QStringLiteral("отчёт не напечатан: для типа %1 нет шаблонов отчёта").arg(job.type);
             }
         } catch (const ReportError& e) {
             canvas.finish();
-            file.cancelWriting();
             return e.message();
         }
-        if (!canvas.finish()) {
-            file.cancelWriting();
+        if (!canvas.finish())
             return QStringLiteral("ошибка вывода в PDF: %1").arg(fileName);
-        }
     }
-    if (!file.commit())
-        return QStringLiteral("НЕ МОГУ СОЗДАТЬ ФАЙЛ: %1 (%2)").arg(fileName, file.errorString());
+    if (const QString error = writeFileAtomically(fileName, file.data()); !error.isEmpty())
+        return QStringLiteral("НЕ МОГУ СОЗДАТЬ ФАЙЛ: %1").arg(error);
     return QString();
 }
 

@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -334,14 +335,17 @@ bool readWholeNumber(const QString& text, int& value) {
 
 QString SubstituteVariables(const QString& line, int type, const ReportRecord& record,
                             const ReportContext& context, const QStringList& variables) {
-    QString result = line;
-    int from = 0;
-    for (int p; (p = result.indexOf(QLatin1Char('@'), from)) >= 0;) {
+    // One pass over the line, the output built as it goes: editing the line in place at every
+    // mark would move its whole tail each time.
+    QString result;
+    result.reserve(line.size());
+    qsizetype from = 0;
+    for (qsizetype p; (p = line.indexOf(QLatin1Char('@'), from)) >= 0;) {
+        result += QStringView(line).mid(from, p - from);
         int n = -1;
-        if (!readWholeNumber(result.mid(p + 1, 2), n))
+        if (!readWholeNumber(line.mid(p + 1, 2), n))
             n = -1;
-        result.remove(p, 3);
-        from = p;
+        from = std::min(p + 3, line.size());
         if (n < 0)
             continue;
         if (n >= variables.size())
@@ -362,9 +366,9 @@ QString SubstituteVariables(const QString& line, int type, const ReportRecord& r
             throw ReportError(QStringLiteral("Переменная %1, формат \"%2\": %3")
                                   .arg(markName(n), format, QString::fromUtf8(e.what())));
         }
-        result.insert(p, text);
-        from = p + text.size();
+        result += text;
     }
+    result += QStringView(line).mid(from);
     return result;
 }
 

@@ -3,6 +3,7 @@
 
 #include "app/devicereading.h"
 #include "base/textfile.h"
+#include "processes.h"
 #include "ptypeer.h"
 #include "simdevice.h"
 #include "testsupport.h"
@@ -18,33 +19,10 @@
 namespace fots {
 namespace {
 
-struct CliRun {
-    int exitCode = -1;
-    QStringList lines; // stdout
-    QString errors;    // stderr
-};
+using test::hexBytes;
 
-// Runs fots-cli, serving events meanwhile so that an in-process device can answer.
-CliRun runCli(const QStringList& args) {
-    const QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/../tools/fots-cli");
-    CliRun run;
-    if (!QFileInfo::exists(path)) {
-        ADD_FAILURE() << "fots-cli is not built next to the tests";
-        return run;
-    }
-    QProcess p;
-    p.start(path, args);
-    if (!p.waitForStarted(5000))
-        return run;
-    while (p.state() != QProcess::NotRunning) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        p.waitForFinished(5);
-    }
-    run.exitCode = p.exitCode();
-    run.lines = QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-    run.errors = QString::fromUtf8(p.readAllStandardError());
-    return run;
-}
+using test::CliRun;
+using test::runCli;
 
 class CliTest : public test::FotsTest {};
 
@@ -93,6 +71,34 @@ TEST_F(CliTest, StateAndConfigOfASimulatedCalculator) {
     const QJsonArray values = systems[0].toObject()["values"].toArray();
     ASSERT_EQ(values.size(), 11);
     EXPECT_EQ(values[0].toObject()["head"].toArray()[1].toString(), "датч №1");
+}
+
+TEST_F(CliTest, IdentificationRetriesDamagedRepliesAndSaysWhatFailed) {
+    struct Case {
+        QStringList command;
+        int damaged; // identity replies damaged before a good one
+        int exitCode;
+        const char* said;
+    } cases[] = {
+        {{"identify"}, 1, 0, "229 "},
+        {{"identify"}, 100, 1, "ответ не является ответом на запрос идентификации"},
+        {{"archive", "--kind", "day", "--preset", "день"},
+         100,
+         1,
+         "ответ не является ответом на запрос идентификации"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command.join(' ').toStdString());
+        int answered = 0;
+        test::PtyPeer peer([&](const QByteArray&) {
+            return ++answered <= c.damaged ? hexBytes("06 E5 A0 08 00 6C") : hexBytes("06 E5 A0 08 00 6D");
+        });
+        const CliRun run = runCli(c.command + QStringList{"--port", peer.slavePath()});
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.errors.toStdString();
+        EXPECT_TRUE((run.lines.join('\n') + run.errors).contains(QString::fromUtf8(c.said)))
+            << run.errors.toStdString();
+        EXPECT_FALSE(run.errors.contains(QStringLiteral("НЕТ СВЯЗИ")));
+    }
 }
 
 TEST_F(CliTest, WrongUsageAndNoDevice) {

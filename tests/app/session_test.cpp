@@ -3,6 +3,8 @@
 #include "app/session.h"
 
 #include "devices/registry.h"
+#include "protocol/identify.h"
+#include "ptypeer.h"
 #include "recordingstatus.h"
 #include "testsupport.h"
 
@@ -80,6 +82,19 @@ TEST_F(SessionTest, APortCheckForgetsTheDevice) {
     EXPECT_EQ(program.CurNo, -1);
     EXPECT_EQ(cleared.count(), 1);
     EXPECT_EQ(status.last(StatusLabel::Port).state, StatusState::Fail);
+}
+
+TEST_F(SessionTest, RepliesThatAreNoIdentityRepliesAreAFailure) {
+    // A checksum that does not fit, every time.
+    test::PtyPeer peer([](const QByteArray&) { return test::hexBytes("06 E5 A0 08 00 6C"); });
+    session.setPort(peer.slavePath(), 9600);
+    ASSERT_TRUE(session.checkPort());
+    QSignalSpy cleared(&session, &Session::deviceCleared);
+    EXPECT_FALSE(session.identify());
+    EXPECT_EQ(peer.requests(), kIdentifyAttempts);
+    EXPECT_EQ(status.last(StatusLabel::Device),
+              (test::ShownStatus{StatusLabel::Device, StatusState::Fail, kNoIdentityReplyText}));
+    EXPECT_EQ(cleared.count(), 1);
 }
 
 TEST_F(SessionTest, ForgettingOnTheNetworkPageSaysSo) {

@@ -141,6 +141,49 @@ TEST_F(ArhFileTest, EmptyFileShowsNoDataAndAPartialRecordIsIgnored) {
     ASSERT_EQ(load.table.rows.size(), 3);
     EXPECT_EQ(load.table.rows[2][0], QStringLiteral("нет данных"));
     EXPECT_FALSE(load.table.printable);
+    // A file cut inside a record is said; a file of whole records is not.
+    EXPECT_EQ(
+        load.warning,
+        path + QStringLiteral(": файл короче своих записей: после 0 целых записей по 232 байт ещё 231 байт"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(2 * 232, '\0'));
+    f.close();
+    EXPECT_EQ(LoadArhFile(program, path).warning, QString());
+}
+
+TEST_F(ArhFileTest, SaveInterruptedAfterBothFilesWereCompleteIsFinishedOtherwiseRolledBack) {
+    const QString arh = homePath(QStringLiteral("a.Arh"));
+    const QString txt = homePath(QStringLiteral("a.txt"));
+    auto put = [this](const QString& name, const QByteArray& bytes) {
+        QFile f(homePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    struct Case {
+        const char* what;
+        QStringList present; // files left by the interrupted save, beside the old pair
+        bool removeOldArh;   // the interruption came after the old archive file was removed
+        QByteArray arhAfter, txtAfter;
+    } cases[] = {
+        {"killed while writing", {"a.txt.part", "a.Arh.part"}, false, "old arh", "old txt"},
+        {"both new files complete", {"a.txt.part", "a.Arh.ready"}, false, "new arh", "new txt"},
+        {"old archive removed", {"a.txt.part", "a.Arh.ready"}, true, "new arh", "new txt"},
+        {"text already in place", {"a.Arh.ready"}, true, "new arh", "old txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        put("a.Arh", "old arh");
+        put("a.txt", "old txt");
+        for (const QString& name : c.present)
+            put(name, name.startsWith("a.txt") ? "new txt" : "new arh");
+        if (c.removeOldArh)
+            QFile::remove(arh);
+        EXPECT_EQ(completeArhSave(arh), QString());
+        EXPECT_EQ(fileBytes(arh), c.arhAfter);
+        EXPECT_EQ(fileBytes(txt), c.txtAfter);
+        EXPECT_EQ(QDir(home.path()).entryList({"a.*"}, QDir::Files, QDir::Name),
+                  (QStringList{"a.Arh", "a.txt"}));
+    }
 }
 
 TEST_F(ArhFileTest, MissingFileAndTypeWithoutArchivesAreReadErrors) {

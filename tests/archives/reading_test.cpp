@@ -22,6 +22,8 @@
 namespace fots {
 namespace {
 
+using test::ShownStatus;
+
 // The options of a calculator of a type, number 2208.
 sim::DeviceOptions calculator(int type) {
     sim::DeviceOptions o;
@@ -55,7 +57,15 @@ protected:
                 ++recordRequests;
             if (silentAfter >= 0 && requests > silentAfter)
                 return QByteArray();
-            return TabToStr(device->answer(StrToTab(request)));
+            QByteArray reply = TabToStr(device->answer(StrToTab(request)));
+            if (request.size() > 6 && quint8(request[4]) == 3 &&
+                (quint8(request[5]) | (quint8(request[6] & 0x7F) << 8)) == spoiledRecord &&
+                spoiledReplies != 0) {
+                --spoiledReplies;
+                ++spoiledRequests;
+                reply[reply.size() / 2] = char(reply[reply.size() / 2] ^ 0x10); // the sum no longer fits
+            }
+            return reply;
         });
         port->setPortName(peer->slavePath());
         program.CurType = options.type;
@@ -82,6 +92,11 @@ protected:
     int requests = 0;
     int recordRequests = 0;
     int silentAfter = -1;
+    // The replies to record `spoiledRecord` arrive damaged, the first `spoiledReplies` of them
+    // (-1: all); spoiledRequests counts them.
+    int spoiledRecord = -1;
+    int spoiledReplies = 0;
+    int spoiledRequests = 0;
 };
 
 // Every record of the ring, in reading order, holds what the calculator holds at that number.
@@ -206,6 +221,69 @@ TEST_F(ArhReadTest, HourlyReadOfATwoSystemFamilyCountsMissingInsteadOfRetrying) 
     ASSERT_EQ(reader->AreadArhExecute(TArhiveType::atHour), ArchiveReader::Outcome::Read);
     EXPECT_EQ(reader->MissingCount, recordRequests);
     EXPECT_GT(recordRequests, 24);
+}
+
+TEST_F(ArhReadTest, DamagedRecordIsAskedAgainAndNamedAsLostWhenItNeverComes) {
+    struct Case {
+        int type;
+        TArhiveType kind;
+        int preset;
+        int damaged;          // replies damaged before a good one (-1: every one)
+        int expectedRequests; // of the damaged record
+    } cases[] = {
+        {229, TArhiveType::atDay, kPresetAllRecords, -1, ArchiveReader::kRecordAttempts},
+        {234, TArhiveType::atDay, kPresetWeek, -1, ArchiveReader::kRecordAttempts},
+        {228, TArhiveType::atDay, kPresetWeek, -1, ArchiveReader::kRecordAttempts},
+        {225, TArhiveType::atHour, kPresetDay, -1, ArchiveReader::kRecordAttempts},
+        {227, TArhiveType::atDay, kPresetAllRecords, 2, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.type << (c.kind == TArhiveType::atDay ? " day " : " hour ") << c.preset);
+        start(calculator(c.type));
+        const ArchiveKind simKind = c.kind == TArhiveType::atDay ? ArchiveKind::Day : ArchiveKind::Hour;
+        const int ring = device->ringSize(simKind);
+        spoiledRecord = (device->reportedNumber(simKind) - 2 + ring) % ring; // the one before the newest
+        spoiledReplies = c.damaged;
+        spoiledRequests = 0;
+        recordRequests = 0;
+        preset(c.preset, c.kind);
+        ASSERT_EQ(reader->AreadArhExecute(c.kind), ArchiveReader::Outcome::Read);
+        EXPECT_EQ(spoiledRequests + (c.damaged < 0 ? 0 : 1), c.expectedRequests);
+
+        std::vector<std::int32_t> days;
+        int empty = 0;
+        withArhStore(program.archives, c.type, [&](auto& store) {
+            for (const auto& r : store.of(c.kind)) {
+                days.push_back(arhPart(r, 0).Day * 24 + arhPart(r, 0).Hour);
+                empty += arhPart(r, 0).Day == kEmptyArhDay;
+            }
+        });
+        const sim::ArchiveRecord damaged = device->archiveRecord(simKind, spoiledRecord);
+        const bool lost = c.damaged < 0;
+        // Never a row of zeros, and the damaged record either shown with its own values or not at all.
+        EXPECT_EQ(empty, 0);
+        EXPECT_EQ(std::count(days.begin(), days.end(), damaged.day * 24 + damaged.hour), lost ? 0 : 1);
+        EXPECT_EQ(int(days.size()), recordRequests - c.expectedRequests + (lost ? 0 : 1));
+        ASSERT_EQ(reader->LostRecords.size(), lost ? 1u : 0u);
+        EXPECT_EQ(reader->MissingCount, lost ? 1 : 0);
+        const ShownStatus summary = status.last(StatusLabel::Device);
+        EXPECT_EQ(summary.state, lost ? StatusState::Fail : StatusState::Ok);
+        EXPECT_EQ(summary.text.endsWith(QStringLiteral("... 1 записей отсутствует")), lost)
+            << summary.text.toStdString();
+        if (lost) {
+            EXPECT_EQ(reader->LostRecords[0].number, spoiledRecord);
+            EXPECT_EQ(reader->LostRecords[0].day, damaged.expectedDay);
+            EXPECT_EQ(reader->LostRecords[0].hour, damaged.expectedHour);
+        }
+    }
+}
+
+TEST(LostRecordText, NamesNumberDateAndHour) {
+    EXPECT_EQ(lostRecordText(TArhiveType::atDay, {17, dateToRecordDay(QDate(2024, 3, 12)), 0}),
+              QStringLiteral("запись № 17 за 12.03.2024 не прочитана"));
+    EXPECT_EQ(lostRecordText(TArhiveType::atHour, {700, dateToRecordDay(QDate(2024, 3, 15)), 9}),
+              QStringLiteral("запись № 700 за 15.03.2024 9 ч не прочитана"));
 }
 
 TEST_F(ArhReadTest, EmptyArchiveEndsTheReadUnlessAllRecordsAreWanted) {

@@ -125,8 +125,12 @@ TEST_F(LoggerTest, LoadingCutsRecordsAndReportsTheRemainder) {
     EXPECT_EQ(file.pointer, 0x0107);
     ASSERT_EQ(file.records.size(), 11u);
     EXPECT_EQ(file.records[9], QByteArray(43, 'j'));
-    EXPECT_EQ(file.record(10), QByteArray(5, 'z'));
+    EXPECT_EQ(file.records[10], QByteArray(5, 'z'));
+    EXPECT_TRUE(file.record(10).isEmpty()); // a record cut short is never answered with
     EXPECT_TRUE(file.record(11).isEmpty());
+    EXPECT_EQ(file.warning,
+              path + QStringLiteral(": файл короче своих записей: 10 целых записей по 43 байт из "
+                                    "128, ещё 5 байт неполной записи"));
     EXPECT_EQ(progress, QStringList{QStringLiteral("чтение записи № 10")});
 
     EXPECT_EQ(
@@ -234,15 +238,29 @@ TEST_F(LoggerImportTest, ShortFileAnswersMissingRecordsWithoutTheirBytes) {
     const LoggerImport import = importLoggerFile(program, *engine, *reader, status, file, path, now.date());
     ASSERT_TRUE(import.ok);
     EXPECT_TRUE(memo.startsWith(QStringLiteral("Файл:") + path + QStringLiteral("\rданные из назв ф-ла\r")));
-    // Records beyond the file decode as empty records, kept in "все записи" mode and shown last.
+    EXPECT_EQ(import.message,
+              path + QStringLiteral(": файл короче своих записей: 10 целых записей по 160 байт "
+                                    "из 62, ещё 7 байт неполной записи"));
+    // Only the whole records are shown; every other one is named as not read.
     const auto& days = program.archives.U29.ArhDay;
-    ASSERT_EQ(days.size(), 62u);
-    int empty = 0;
+    ASSERT_EQ(days.size(), 10u);
     for (const auto& r : days)
-        empty += r.Sys[0].Day == kEmptyArhDay;
-    EXPECT_EQ(empty, 62 - 10);
-    EXPECT_EQ(days.back().Sys[0].Day, kEmptyArhDay);
-    EXPECT_NE(days.front().Sys[0].Day, kEmptyArhDay);
+        EXPECT_NE(r.Sys[0].Day, kEmptyArhDay);
+    EXPECT_EQ(reader->LostRecords.size(), 62u - 10u);
+    EXPECT_EQ(reader->MissingCount, 62 - 10);
+}
+
+TEST_F(LoggerImportTest, FileWithoutItsPointerIsRefused) {
+    for (const QByteArray& bytes : {QByteArray(), QByteArray(1, '\x05')}) {
+        const QString path = write(QStringLiteral("2208D.229"), bytes);
+        const LoggerImport import =
+            importLoggerFile(program, *engine, *reader, status, file, path, now.date());
+        EXPECT_FALSE(import.ok);
+        EXPECT_EQ(import.message, path + QStringLiteral(": файл короче своих записей: %1 байт, нет даже "
+                                                        "указателя записей")
+                                             .arg(bytes.size()));
+        EXPECT_FALSE(program.FromLogger);
+    }
 }
 
 TEST_F(LoggerImportTest, UnknownNameIsRefusedWithoutReading) {

@@ -10,6 +10,8 @@
 #include <QTimer>
 #include <QUdpSocket>
 
+#include <functional>
+
 namespace fots {
 namespace {
 
@@ -161,36 +163,151 @@ TEST_F(ExchangeTest, UdpWithoutAddressRunsTheNetworkPageAndSendsNothing) {
     EXPECT_EQ(reply, Tab{9});
 }
 
-TEST_F(ExchangeTest, UdpFirstAttemptWaitsAndALeftOverDatagramIsNotTakenForTheReply) {
-    QUdpSocket device;
-    ASSERT_TRUE(device.bind(QHostAddress::LocalHost, 0));
+// A device on 127.0.0.1 that answers the n-th datagram after delays[n - 1] ms (the last delay
+// for every later one) with the request and, when `numbered`, the datagram's number appended
+// (a real device answers one request alike every time: then 0 is appended).
+class UdpDevice {
+public:
+    UdpDevice(std::vector<int> delays, bool numbered) : delays_(std::move(delays)) {
+        socket.bind(QHostAddress::LocalHost, 0);
+        QObject::connect(&socket, &QUdpSocket::readyRead, [this, numbered] {
+            while (socket.hasPendingDatagrams()) {
+                const QNetworkDatagram d = socket.receiveDatagram();
+                const int n = ++requests;
+                const int delay = delays_[std::min<std::size_t>(std::size_t(n) - 1, delays_.size() - 1)];
+                QTimer::singleShot(delay, [this, d, n, numbered] {
+                    socket.writeDatagram(d.data() + QByteArray(1, char(numbered ? n : 0)), d.senderAddress(),
+                                         d.senderPort());
+                });
+            }
+        });
+    }
+    void aim(ExchangeEngine& engine) {
+        engine.linkPage = LinkPage::Net;
+        engine.ipAddress = QStringLiteral("127.0.0.1");
+        engine.ipPort = socket.localPort();
+    }
+    QUdpSocket socket;
     int requests = 0;
-    QNetworkDatagram last;
-    QObject::connect(&device, &QUdpSocket::readyRead, [&] {
-        while (device.hasPendingDatagrams()) {
-            const QNetworkDatagram d = device.receiveDatagram();
-            last = d;
-            const int n = ++requests;
-            // Answers each request 300 ms late, naming which request it answers.
-            QTimer::singleShot(300, [&device, d, n] {
-                device.writeDatagram(d.data() + QByteArray(1, char(n)), d.senderAddress(), d.senderPort());
-            });
-        }
-    });
-    engine->linkPage = LinkPage::Net;
-    engine->ipAddress = QStringLiteral("127.0.0.1");
-    engine->ipPort = device.localPort();
 
+private:
+    std::vector<int> delays_;
+};
+
+TEST_F(ExchangeTest, UdpWaitsForTheFirstReplyBeforeSendingAgain) {
+    UdpDevice device({300}, true);
+    device.aim(*engine);
     Tab reply;
     ASSERT_TRUE(engine->Exchange(DefaultFrame(program), reply));
-    EXPECT_EQ(requests, 1); // a reply 300 ms late needs no second request
+    EXPECT_EQ(device.requests, 1); // a reply within the first wait: the request went once
     EXPECT_EQ(reply.back(), 1);
-    // A datagram arrives between exchanges (a late second answer to a repeated request).
-    device.writeDatagram(QByteArray("left over"), last.senderAddress(), last.senderPort());
-    engine->Pause(100);
     ASSERT_TRUE(engine->Exchange(DefaultFrame(program), reply));
-    EXPECT_EQ(requests, 2);
-    EXPECT_EQ(reply.back(), 2);
+    EXPECT_EQ(reply.back(), 2); // its own reply, no queued duplicate
+}
+
+TEST_F(ExchangeTest, UdpLateDuplicateAndStaleDatagramsAreNotTakenAsTheNextReply) {
+    // The first record request is answered after the first wait (1 s), so it goes twice; the
+    // answer to the second copy comes while the next record request waits for its own.
+    UdpDevice device({1200, 300, 500}, false);
+    device.aim(*engine);
+    program.CurType = 229;
+    program.CurNo = 2208;
+    const Tab first = BuildFrame(program, 3, {1, 0});
+    const Tab second = BuildFrame(program, 3, {2, 0});
+    Tab reply;
+    ASSERT_TRUE(engine->Exchange(first, reply));
+    EXPECT_EQ(Tab(reply.begin(), reply.end() - 1), first);
+    ASSERT_TRUE(engine->Exchange(second, reply));
+    EXPECT_EQ(Tab(reply.begin(), reply.end() - 1), second);
+    EXPECT_EQ(device.requests, 3);
+}
+
+TEST_F(ExchangeTest, UdpHostNamesAreResolvedAndAnUnknownOneIsSaid) {
+    UdpDevice device({0}, true);
+    device.aim(*engine);
+    engine->ipAddress = QStringLiteral("localhost");
+    Tab reply;
+    ASSERT_TRUE(engine->Exchange(DefaultFrame(program), reply));
+    ASSERT_TRUE(engine->Exchange(DefaultFrame(program), reply));
+    EXPECT_EQ(device.requests, 2);
+
+    // A name that does not resolve (the .invalid domain never does): nothing is sent.
+    UdpLink link;
+    EXPECT_FALSE(link.send(QStringLiteral("no-such-host.invalid"), 5001, QByteArray("x")));
+    EXPECT_TRUE(link.lastError().startsWith(QStringLiteral("no-such-host.invalid")))
+        << link.lastError().toStdString();
+}
+
+TEST_F(ExchangeTest, ReplyMustAnswerItsRequest) {
+    program.CurType = 229;
+    program.CurNo = 2208;
+    struct Case {
+        const char* what;
+        Tab request;
+        const char* reply;
+        bool answers;
+    } cases[] = {
+        {"same command and address", BuildFrame(program, 1), "06 E5 A0 08 01 00", true},
+        {"another command", BuildFrame(program, 1), "06 E5 A0 08 05 00", false},
+        {"another type", BuildFrame(program, 1), "06 E6 A0 08 01 00", false},
+        {"another number", BuildFrame(program, 1), "06 E5 A1 08 01 00", false},
+        {"broadcast: any device", kBroadcastIdentity, "06 E1 10 27 00 E2", true},
+        {"broadcast: not an identity", kBroadcastIdentity, "06 E1 10 27 01 E2", false},
+        {"new number from the new address", BuildFrame(program, 240, {0, 0, 1, 0}), "06 E5 01 00 F0 00",
+         true},
+        {"128's new number", Tab{8, 128, 0xA0, 0x08, 2, 1, 0, 0}, "06 80 01 00 02 00", true},
+        {"too short", BuildFrame(program, 1), "05 E5 A0 08 01", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ReplyAnswers(c.request, hexBytes(c.reply)), c.answers) << c.what;
+}
+
+TEST_F(ExchangeTest, SerialBytesLeftByAnEarlierReplyAreDiscardedBeforeTheNextRequest) {
+    program.CurType = 229;
+    program.CurNo = 2208;
+    const Tab request = BuildFrame(program, 1);
+    auto replyNumbered = [&](int n) {
+        Tab r{7, 229, 0xA0, 0x08, 1, std::uint8_t(n)};
+        r.push_back(FrameSum(r));
+        return TabToStr(r);
+    };
+    struct Case {
+        const char* what;
+        std::function<QByteArray(int)> leftover; // bytes sent after the reply to request n
+    } cases[] = {
+        {"a whole frame answering the same command", [&](int n) { return replyNumbered(100 + n); }},
+        {"noise", [](int) { return hexBytes("40 11 22 E5"); }},
+        {"the head of a frame", [](int) { return hexBytes("07 E5 A0"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int n = 0;
+        test::PtyPeer peer([&](const QByteArray&) {
+            ++n;
+            return replyNumbered(n) + c.leftover(n);
+        });
+        port->close();
+        attach(peer);
+        for (int expected = 1; expected <= 3; ++expected) {
+            Tab reply;
+            ASSERT_TRUE(engine->Exchange(request, reply));
+            // The leftover arrives with the reply; let it land before the next request.
+            engine->Pause(20);
+            EXPECT_EQ(TabToStr(reply), replyNumbered(expected));
+        }
+        EXPECT_EQ(peer.requests(), 3);
+    }
+}
+
+TEST_F(ExchangeTest, SerialFrameAnsweringAnotherCommandIsNoReply) {
+    expectSilence();
+    program.CurType = 229;
+    program.CurNo = 2208;
+    test::PtyPeer peer([](const QByteArray&) { return hexBytes("06 E5 A0 08 05 6F"); });
+    attach(peer);
+    Tab reply;
+    EXPECT_FALSE(engine->Exchange(BuildFrame(program, 1), reply));
+    EXPECT_EQ(peer.requests(), 4);
 }
 
 class FakeLogger : public LoggerSource {

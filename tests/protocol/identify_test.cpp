@@ -63,5 +63,30 @@ TEST_F(IdentifyTest, ReplySetsTheAddress) {
     }
 }
 
+TEST_F(IdentifyTest, DamagedIdentityRepliesAreAskedAgain) {
+    struct Case {
+        int damaged; // replies damaged before a good one
+        int type, number, requests;
+    } cases[] = {
+        {1, 229, 2208, 2},
+        {kIdentifyAttempts - 1, 229, 2208, kIdentifyAttempts},
+        {kIdentifyAttempts, -1, -1, kIdentifyAttempts},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.damaged);
+        int answered = 0;
+        test::PtyPeer peer([&](const QByteArray&) {
+            return ++answered <= c.damaged ? hexBytes("06 E5 A0 08 00 6C") : hexBytes("06 E5 A0 08 00 6D");
+        });
+        port->close();
+        port->setPortName(peer.slavePath());
+        program.CurType = program.CurNo = -1;
+        EXPECT_TRUE(identifyDevice(program, *engine));
+        EXPECT_EQ(program.CurType, c.type);
+        EXPECT_EQ(program.CurNo, c.number);
+        EXPECT_EQ(peer.requests(), c.requests);
+    }
+}
+
 } // namespace
 } // namespace fots

@@ -69,6 +69,18 @@ TEST_F(SubstituteTest, InsertedTextIsNotScannedAgain) {
     EXPECT_EQ(SubstituteVariables(QStringLiteral("@21"), 225, r225, context, list), QStringLiteral("@21@05"));
 }
 
+TEST_F(SubstituteTest, ALineOfManyMarksIsTheMarksOneAfterAnother) {
+    // Tens of thousands of marks on a line, as a generated template may hold.
+    const QString piece = QStringLiteral("|@05 @xy@21");
+    const QString one = sub225(piece);
+    QString line, expected;
+    for (int i = 0; i < 20000; ++i) {
+        line += piece;
+        expected += one;
+    }
+    EXPECT_EQ(sub225(line + QStringLiteral("@")), expected);
+}
+
 TEST_F(SubstituteTest, ArchiveFromFile) {
     context.fromFile = true;
     context.filePath = QStringLiteral("/home/user/ДАННЫЕ/АРХИВЫ/25_10000.Arh");

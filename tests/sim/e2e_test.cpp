@@ -3,6 +3,8 @@
 
 #include "simtest.h"
 
+#include "processes.h"
+
 #include "app/program.h"
 #include "links/serialport.h"
 
@@ -25,39 +27,11 @@ using namespace simtest;
 
 namespace {
 
-QString simPath() {
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/../tools/fots-sim");
-}
+using fots::test::SimProcess;
 
-class SimProcess {
-public:
-    // Starts fots-sim and reads its first line (the line it sits on).
-    bool start(const QStringList& args) {
-        if (!QFileInfo::exists(simPath())) {
-            ADD_FAILURE() << "fots-sim is not built next to the tests: " << simPath().toStdString();
-            return false;
-        }
-        process.start(simPath(), args);
-        if (!process.waitForStarted(5000))
-            return false;
-        QElapsedTimer t;
-        t.start();
-        while (!process.canReadLine() && t.elapsed() < 5000)
-            process.waitForReadyRead(50);
-        line = QString::fromLocal8Bit(process.readLine()).trimmed();
-        return !line.isEmpty();
-    }
-    ~SimProcess() {
-        if (process.state() != QProcess::NotRunning) {
-            process.terminate();
-            if (!process.waitForFinished(3000))
-                process.kill();
-            process.waitForFinished(1000);
-        }
-    }
-    QProcess process;
-    QString line;
-};
+QString simPath() {
+    return fots::test::toolPath(QStringLiteral("fots-sim"));
+}
 
 // Reads up to n bytes from a descriptor, waiting at most `ms` for each next byte.
 Bytes readFd(int fd, std::size_t n, int ms) {
@@ -187,8 +161,14 @@ TEST(SimEndToEnd, DescribeAndLoggerFiles) {
     EXPECT_EQ(written, dir.filePath("2208H.229"));
     EXPECT_EQ(QFileInfo(written).size(), 2 + 960 * 160);
 
-    QProcess bad;
-    bad.start(simPath(), {"--type", "300"});
-    ASSERT_TRUE(bad.waitForFinished(5000));
-    EXPECT_EQ(bad.exitCode(), 2);
+    // The program refuses logger files of 227 (no group of the description table has it), so
+    // the simulator writes none.
+    for (const QStringList& args :
+         {QStringList{"--type", "300"}, QStringList{"--type", "227", "--write-logger", dir.path()}}) {
+        QProcess bad;
+        bad.start(simPath(), args);
+        ASSERT_TRUE(bad.waitForFinished(5000));
+        EXPECT_EQ(bad.exitCode(), 2) << args.join(' ').toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("1D.227")));
 }

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTemporaryDir>
@@ -46,6 +47,8 @@ TEST(SimLogger, FilesAreNamedAsTheLoggerNamesThem) {
 
 TEST(SimLogger, TheWholeRingAfterThePointerWord) {
     for (const auto& f : kArchiveFamilies) {
+        if (f.type == 227) // the logger keeps no files of 227 (see AFileNameOrAnError)
+            continue;
         for (const ArchiveKind kind : {ArchiveKind::Day, ArchiveKind::Hour}) {
             SCOPED_TRACE(testing::Message() << f.type << (kind == ArchiveKind::Day ? " day" : " hour"));
             QTemporaryDir dir;
@@ -55,7 +58,7 @@ TEST(SimLogger, TheWholeRingAfterThePointerWord) {
             EXPECT_EQ(w.path, dir.filePath(fots::sim::loggerFileName(s.device, kind)));
             const Bytes file = bytes(readAll(w.path));
             const int ring = kind == ArchiveKind::Day ? f.days : f.hours;
-            const std::size_t r = std::size_t(f.replyLength - 6); // 43, 35, 160, 216
+            const std::size_t r = std::size_t(f.replyLength - 6); // 43, 160, 216
             ASSERT_EQ(file.size(), 2 + ring * r);
             // The pointer word is what command 21 reports for the archive.
             const Bytes numbers = s.ask(21);
@@ -89,6 +92,10 @@ TEST(SimLogger, AFileNameOrAnError) {
     EXPECT_FALSE(bad.error.isEmpty());
     Sim counter(options(128));
     EXPECT_FALSE(fots::sim::writeLoggerFile(counter.device, ArchiveKind::Day, dir.path()).error.isEmpty());
+    // The program refuses a logger file of 227: no group of its description table holds the type.
+    Sim u227(options(227));
+    EXPECT_FALSE(fots::sim::writeLoggerFile(u227.device, ArchiveKind::Day, dir.path()).error.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(fots::sim::loggerFileName(u227.device, ArchiveKind::Day))));
 }
 
 // --- Description ---------------------------------------------------------------------

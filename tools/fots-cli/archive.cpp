@@ -66,7 +66,7 @@ int archiveFromDb(Program& program, const QCommandLineParser& parser, TArhiveTyp
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return kLinkFailed;
     }
-    return outputArchive(program, parser, 0, 0, tab);
+    return outputArchive(program, parser, 0, 0, {}, tab);
 }
 
 int archive(Program& program, const QCommandLineParser& parser, const QStringList& args) {
@@ -91,13 +91,8 @@ int archive(Program& program, const QCommandLineParser& parser, const QStringLis
         return archiveFromDb(program, parser, kind, preset);
     Link link(program, parser);
     // The presets depend on the device type: identify first.
-    if (program.CurType < 0 || program.CurNo < 0) {
-        if (!identifyDevice(program, link.engine()) || program.CurType < 0) {
-            std::fprintf(stderr, "%s (%s)\n", qPrintable(QStringLiteral("НЕТ СВЯЗИ")),
-                         qPrintable(link.describe()));
-            return kLinkFailed;
-        }
-    }
+    if (!link.ensureDevice())
+        return kLinkFailed;
     const int tab = archiveTab(program, parser, kind);
     if (!applyDateOptions(program, parser)) {
         const QString box = RGdtpClick(program, link.status(), preset, kind, QDate::currentDate());
@@ -110,7 +105,7 @@ int archive(Program& program, const QCommandLineParser& parser, const QStringLis
     reader.message = [](const QString& text) { std::fprintf(stderr, "%s\n", qPrintable(text)); };
     if (reader.AreadArhExecute(kind) != ArchiveReader::Outcome::Read)
         return kLinkFailed;
-    return outputArchive(program, parser, reader.MissingCount, reader.SwappedCount, tab);
+    return outputArchive(program, parser, reader.MissingCount, reader.SwappedCount, reader.LostRecords, tab);
 }
 
 const RegisterCommand registered(

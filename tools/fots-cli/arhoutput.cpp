@@ -109,6 +109,9 @@ void addArchiveOutputOptions(QCommandLineParser& parser) {
                    QStringLiteral("Write the shown table to a CSV file for spreadsheets (UTF-8, \";\" "
                                   "between cells, decimal commas)."),
                    QStringLiteral("FILE")});
+    addOptionOnce(parser, {QStringLiteral("accept-gaps"),
+                           QStringLiteral("Records that could not be read are listed but do not make the "
+                                          "command fail (exit status 0).")});
     addOptionOnce(
         parser, {QStringLiteral("pdf"),
                  QStringLiteral("Write the report of the shown archive to a PDF file, with the report "
@@ -197,13 +200,24 @@ void ProgressStatus::show(StatusLabel label, StatusState state, const QString& t
     next_.show(label, state, text);
 }
 
-int outputArchive(Program& program, const QCommandLineParser& parser, int missing, int swapped, int tab,
-                  const QString& sourceFile) {
+int outputArchive(Program& program, const QCommandLineParser& parser, int missing, int swapped,
+                  const std::vector<LostRecord>& lostRecords, int tab, const QString& sourceFile) {
     const ArhTables& tables = *arhTablesOf(program.CurType);
     // Options are checked before anything is written.
     const std::optional<ReportPage> page =
         parser.isSet(QStringLiteral("pdf")) ? std::optional(reportPage(program, parser)) : std::nullopt;
     const ArhTable table = TCaChange(program, tab);
+    const TArhiveType kind = arhTypeOfKind(tables.ArhTabKind[std::size_t(tab)]);
+    QJsonArray lost;
+    for (const LostRecord& r : lostRecords) {
+        std::fprintf(stderr, "%s\n", qPrintable(lostRecordText(kind, r)));
+        lost.append(QJsonObject{{QStringLiteral("number"), r.number},
+                                {QStringLiteral("date"), dateText(r.day + kRecordDayOffset)},
+                                {QStringLiteral("hour"), r.hour}});
+    }
+    if (!lostRecords.empty())
+        std::fprintf(stderr, "%s\n",
+                     qPrintable(QStringLiteral("не прочитано записей: %1").arg(lostRecords.size())));
     if (parser.isSet(QStringLiteral("out"))) {
         QString file = parser.value(QStringLiteral("out"));
         if (QFileInfo(file).isDir())
@@ -241,6 +255,7 @@ int outputArchive(Program& program, const QCommandLineParser& parser, int missin
             {QStringLiteral("allRecords"), program.AllRecords},
             {QStringLiteral("missing"), missing},
             {QStringLiteral("swapped"), swapped},
+            {QStringLiteral("lost"), lost},
             {QStringLiteral("heads"), QJsonArray{jsonRow(table.rows.value(0)), jsonRow(table.rows.value(1))}},
             {QStringLiteral("rows"), table.printable ? rows : QJsonArray()},
         };
@@ -249,6 +264,9 @@ int outputArchive(Program& program, const QCommandLineParser& parser, int missin
         for (const QStringList& row : table.rows)
             print(row.join(QLatin1Char('\t')));
     }
+    // A read with holes is no success for a script unless it said that holes are acceptable.
+    if (!lostRecords.empty() && !parser.isSet(QStringLiteral("accept-gaps")))
+        return kLinkFailed;
     return kOk;
 }
 

@@ -44,7 +44,7 @@ private:
 // Builds the tab's view, prints it (with the missing and swapped records of the reading) (or its JSON),
 // writes the archive files of --out and the report of --pdf. `sourceFile` names the file the archive came
 // from (a logger file), empty when it was read from a device. Returns the exit code.
-int outputArchive(Program& program, const QCommandLineParser& parser, int missing, int swapped, int tab,
-                  const QString& sourceFile = {});
+int outputArchive(Program& program, const QCommandLineParser& parser, int missing, int swapped,
+                  const std::vector<LostRecord>& lostRecords, int tab, const QString& sourceFile = {});
 
 } // namespace fots::cli

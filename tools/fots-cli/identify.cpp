@@ -1,4 +1,3 @@
-#include "protocol/identify.h"
 #include "commands.h"
 #include "devices/registry.h"
 #include "link.h"
@@ -15,15 +14,8 @@ int identify(Program& program, const QCommandLineParser& parser, const QStringLi
     if (!args.isEmpty())
         throw UsageError{QStringLiteral("identify takes no arguments")};
     Link link(program, parser);
-    if (!identifyDevice(program, link.engine())) {
-        std::fprintf(stderr, "%s (%s)\n", qPrintable(QStringLiteral("НЕТ СВЯЗИ")),
-                     qPrintable(link.describe()));
+    if (!link.identify())
         return kLinkFailed;
-    }
-    if (program.CurType < 0) {
-        std::fprintf(stderr, "ответ не является ответом на запрос идентификации\n");
-        return kLinkFailed;
-    }
     const QString name = TuName(program.CurType);
     if (parser.isSet(QStringLiteral("json"))) {
         const QJsonObject o{{QStringLiteral("type"), program.CurType},

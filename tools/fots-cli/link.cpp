@@ -135,12 +135,16 @@ Link::Link(Program& program, const QCommandLineParser& parser)
 bool Link::ensureDevice() {
     if (program_.CurType >= 0 && program_.CurNo >= 0)
         return true;
+    return identify();
+}
+
+bool Link::identify() {
     if (!identifyDevice(program_, engine())) {
         std::fprintf(stderr, "НЕТ СВЯЗИ (%s)\n", qPrintable(description_));
         return false;
     }
     if (program_.CurType < 0 || program_.CurNo < 0) {
-        std::fprintf(stderr, "ответ не является ответом на запрос идентификации\n");
+        std::fprintf(stderr, "%s (%s)\n", qPrintable(kNoIdentityReplyText), qPrintable(description_));
         return false;
     }
     return true;

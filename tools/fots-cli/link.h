@@ -41,6 +41,9 @@ public:
     // Makes sure a device is addressed: identifies it unless --address or --imitate gave one.
     // False (with the reason on stderr) when no device answered as one.
     bool ensureDevice();
+    // Identifies the device (at its address when one is known), retrying damaged replies as the
+    // window does. False, with what failed on stderr, when no device answered as one.
+    bool identify();
     StderrStatus& status() { return status_; }
     // A description of the link for messages: the port path or the UDP address.
     QString describe() const;

@@ -50,7 +50,7 @@ int logger(Program& program, const QCommandLineParser& parser, const QStringList
     const int tab = chosen ? archiveTab(program, parser, file.period) : import.tab;
     // A date range given on the command line narrows the imported records.
     applyDateOptions(program, parser);
-    return outputArchive(program, parser, reader.MissingCount, reader.SwappedCount, tab, args[0]);
+    return outputArchive(program, parser, reader.MissingCount, reader.SwappedCount, reader.LostRecords, tab, args[0]);
 }
 
 const RegisterCommand registered({QStringLiteral("logger"),

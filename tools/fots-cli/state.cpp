@@ -49,8 +49,11 @@ int state(Program& program, const QCommandLineParser& parser, const QStringList&
             const StateRows rows = stateRows(program, tabSystem(program, program.CurType, 0));
             const StateLog::Result logged =
                 log.add(parser.value(QStringLiteral("log")), rows.heads, rows.values);
-            if (!logged.error.isEmpty())
+            // The state file is the output the user asked for: a reading it misses is a failure.
+            if (!logged.error.isEmpty()) {
                 std::fprintf(stderr, "%s\n", qPrintable(logged.error));
+                return kLinkFailed;
+            }
         }
         if (json) {
             QJsonArray systems;

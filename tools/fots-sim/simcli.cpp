@@ -30,6 +30,7 @@ const Opt kOptions[] = {
     {"baud", "B", "pace the replies at B baud: each byte takes 10 bit times"},
     {"drop", "P", "drop a reply with probability P"},
     {"corrupt", "P", "change one byte of a reply with probability P"},
+    {"cut", "P", "cut a reply short (its last bytes lost) with probability P"},
     {"stray", "N", "put N random bytes before a reply"},
     {"stray-prob", "P", "... with probability P (default 1)"},
     {"echo", nullptr, "echo every received byte at once (a two-wire line)"},
@@ -41,6 +42,7 @@ const Opt kOptions[] = {
     {"age-days", "N", "the archives began at midnight N days ago (default: every ring full)"},
     {"missing", "LIST", "records that read as erased memory, by age: day:3,hour:10"},
     {"swap", "LIST", "records exchanged with the next older one, by age: day:5,hour:23"},
+    {"damaged", "LIST", "records whose every reply has a broken checksum, by age: day:2,hour:5"},
     {"empty-archive", nullptr, "both archives erased at the start"},
     {"jumper-open", nullptr, "service jumper open: changes refused (code 1; a 225 stays silent)"},
     {"wrong-password", nullptr, "the unlock patterns do not match (code 2; a 225 stays silent)"},
@@ -200,6 +202,7 @@ ParseResult parseArguments(const QStringList& arguments) {
         double* target;
     } probs[] = {{"drop", &c.line.dropProb},
                  {"corrupt", &c.line.corruptProb},
+                 {"cut", &c.line.cutProb},
                  {"stray-prob", &c.line.strayProb},
                  {"late", &c.line.lateProb}};
     for (const ProbOpt& p : probs)
@@ -254,10 +257,12 @@ ParseResult parseArguments(const QStringList& arguments) {
                         value("clock"));
         c.device.clockStart = t;
     }
-    for (const char* name : {"missing", "swap"})
+    const struct {
+        const char* name;
+        std::vector<RecordRef>& target;
+    } lists[] = {{"missing", c.device.missing}, {"swap", c.device.swapped}, {"damaged", c.device.damaged}};
+    for (const auto& [name, target] : lists)
         if (isSet(name)) {
-            std::vector<RecordRef>& target =
-                QByteArray(name) == "missing" ? c.device.missing : c.device.swapped;
             for (const QString& v : parser.values(QString::fromLatin1(name))) {
                 const auto list = parseRecordList(v);
                 if (!list)
@@ -316,6 +321,8 @@ ParseResult parseArguments(const QStringList& arguments) {
     }
     if (!c.loggerTarget.isEmpty() && c.device.type == 128)
         return fail(QStringLiteral("type 128 keeps no archive for a logger file"));
+    if (!c.loggerTarget.isEmpty() && c.device.type == 227)
+        return fail(QStringLiteral("the logger keeps no files of type 227"));
     c.trace = isSet("trace");
     result.config = c;
     return result;
@@ -336,8 +343,7 @@ int runMain(const QStringList& arguments) {
         if (!c.loggerTarget.isEmpty()) {
             const LoggerWriteResult w = writeLoggerFile(device, c.loggerKind, c.loggerTarget);
             if (!w.error.isEmpty()) {
-                std::fprintf(stderr, "fots-sim: %s: %s\n", w.path.toLocal8Bit().constData(),
-                             w.error.toLocal8Bit().constData());
+                std::fprintf(stderr, "fots-sim: %s\n", w.error.toLocal8Bit().constData());
                 status = 1;
             } else if (!c.describe) {
                 std::printf("%s\n", w.path.toLocal8Bit().constData());

@@ -1,12 +1,12 @@
 #include "simdescribe.h"
 
 #include "base/dates.h"
+#include "base/textfile.h"
 #include "devices/registry.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
-#include <QSaveFile>
 
 #include <cstring>
 
@@ -318,6 +318,12 @@ LoggerWriteResult writeLoggerFile(const SimDevice& d, ArchiveKind kind, const QS
         r.error = QStringLiteral("type %1 keeps no archive").arg(d.type());
         return r;
     }
+    // The logger reads no 227: the program's description table has no group for it and refuses
+    // such a file, so none is written.
+    if (d.family() == SimFamily::F227) {
+        r.error = QStringLiteral("the logger keeps no files of type 227");
+        return r;
+    }
     r.path = QFileInfo(target).isDir() ? QDir(target).filePath(loggerFileName(d, kind)) : target;
     QByteArray bytes;
     const int pointer = d.reportedNumber(kind);
@@ -328,9 +334,7 @@ LoggerWriteResult writeLoggerFile(const SimDevice& d, ArchiveKind kind, const QS
         const Tab p = d.archivePayload(kind, number);
         bytes += QByteArray(reinterpret_cast<const char*>(p.data()), int(p.size()));
     }
-    QSaveFile file(r.path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        r.error = file.errorString();
+    r.error = writeFileAtomically(r.path, bytes);
     return r;
 }
 

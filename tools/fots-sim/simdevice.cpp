@@ -1094,7 +1094,11 @@ Tab SimDevice::answerCalculator(int command, const Tab& payload) {
             return {};
         const int word = payload[0] | (payload[1] << 8);
         const ArchiveKind kind = (word & 0x8000) ? ArchiveKind::Day : ArchiveKind::Hour;
-        return archiveReply(kind, word & 0x7FFF);
+        Tab reply = archiveReply(kind, word & 0x7FFF);
+        const RecordRef record{kind, archiveRecord(kind, word & 0x7FFF).age};
+        if (std::find(options_.damaged.begin(), options_.damaged.end(), record) != options_.damaged.end())
+            reply[reply.size() / 2] ^= 0x5A; // a fault of the device's memory: the sum no longer fits
+        return reply;
     }
     default:
         return {};

@@ -61,6 +61,7 @@ struct DeviceOptions {
     bool emptyArchive = false;      // both archives erased at the start
     std::vector<RecordRef> missing; // records that read as erased memory
     std::vector<RecordRef> swapped; // record of age a exchanged with the one of age a + 1
+    std::vector<RecordRef> damaged; // records whose every reply is sent with a broken checksum
     int deviceError = 0;            // error bytes in the state and the archives
     std::array<int, 2> systemError{0, 0};
     int calibrationFault = 0; // channel 2..5 that measures out of tolerance, 0 for none

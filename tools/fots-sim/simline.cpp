@@ -107,6 +107,10 @@ void SimLine::handleFrames(double nowMs) {
             out[at] = char(std::uint8_t(out[at]) ^ std::uint8_t(1 + rng_.below(255)));
             log("corrupted", out);
         }
+        if (out.size() > 1 && rng_.chance(options_.cutProb)) {
+            out.truncate(1 + rng_.below(out.size() - 1));
+            log("cut", out);
+        }
         if (options_.strayBytes > 0 && rng_.chance(options_.strayProb)) {
             QByteArray stray;
             for (int i = 0; i < options_.strayBytes; ++i)

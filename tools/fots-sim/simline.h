@@ -40,6 +40,7 @@ private:
 struct LineOptions {
     double dropProb = 0;    // a reply is not sent
     double corruptProb = 0; // one byte of a reply is changed
+    double cutProb = 0;     // a reply loses its last bytes (at least one, never the length byte)
     int strayBytes = 0;     // random bytes before a reply ...
     double strayProb = 1;   // ... with this probability
     bool echo = false;      // every received byte comes back at once (two-wire line)
