@@ -170,6 +170,7 @@ void ConsolePanel::buildControls() {
     SGcmd->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed |
                            QAbstractItemView::SelectedClicked);
     SGcmd->viewport()->setAcceptDrops(true);
+    SGcmd->verticalHeader()->setDefaultSectionSize(SGcmd->fontMetrics().height() + 6);
     LBq = named(new QListWidget(this), QStringLiteral("LBq"), QString(), QStringLiteral("результат"));
     QFont courier(QStringLiteral("Courier New"));
     courier.setStyleHint(QFont::Monospace);
@@ -428,8 +429,8 @@ void ConsolePanel::fitTableWidth() {
     const int total = sizes.value(0) + sizes.value(1) + sizes.value(2);
     if (total <= 0)
         return;
-    // The grid takes its columns' width, but leaves the other two panes a third of the page each.
-    sizes[0] = std::min(width, total / 3);
+    // The grid takes its columns' width, but leaves the other two panes most of the page.
+    sizes[0] = std::min(width, total * 9 / 20);
     const int rest = total - sizes[0];
     sizes[1] = rest * 3 / 5;
     sizes[2] = rest - sizes[1];
