@@ -30,6 +30,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QTimer>
 
 namespace fots {
 namespace {
@@ -243,6 +244,22 @@ TEST_F(ConsolePageTest, AnExchangeWhileTheConsoleListensKeepsItsReply) {
     EXPECT_FALSE(lines().contains(QStringLiteral("ответ:")));
     EXPECT_EQ(find<QListWidget>("LBhist")->count(), 0);
     EXPECT_FALSE(program.PortEventsOff);
+
+    // The console does not write into the line while an exchange waits for its reply.
+    chooseTable(QStringLiteral("СОСТОЯНИЕ запрос.txt"));
+    drop("CBcmd", find<QLabel>("Lcod"));
+    find<QCheckBox>("CBp")->setChecked(true);
+    port->setInputTimeout(300);
+    program.CurNo = 23; // nobody answers: the exchange tries and waits
+    bool clicked = false;
+    QTimer::singleShot(100, page.get(), [&] {
+        find<QPushButton>("Button2")->click();
+        clicked = true;
+    });
+    EXPECT_FALSE(engine->Exchange(family->StateRequest(program), reply));
+    ASSERT_TRUE(clicked);
+    EXPECT_EQ(status.last(StatusLabel::Debug).text, QStringLiteral("порт занят обменом"));
+    EXPECT_EQ(find<QListWidget>("LBhist")->count(), 0);
 }
 
 TEST_F(ConsolePageTest, TablesEditedByDropsAndDoubleClicks) {

@@ -262,12 +262,9 @@ bool ConsolePanel::eventFilter(QObject* watched, QEvent* event) {
     if (type == QEvent::DragEnter || type == QEvent::DragMove) {
         auto* drag = static_cast<QDragMoveEvent*>(event);
         const QString source = dragSource(drag->mimeData());
-        // Label1DragOver: only the table list; SGcmdDragOver: any combo box of the page.
+        // Label1DragOver: only the table list; SGcmdDragOver: the two lists whose drop fills cells.
         const bool accepted = tableLabel ? source == CBcmd->objectName()
-                              : watched == SGcmd->viewport()
-                                  ? source == CBfmt->objectName() || source == CBv->objectName() ||
-                                        source == CBcmd->objectName()
-                                  : false;
+                                         : source == CBfmt->objectName() || source == CBv->objectName();
         if (tableLabel || watched == SGcmd->viewport()) {
             drag->setAccepted(accepted);
             if (accepted)
