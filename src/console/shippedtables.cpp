@@ -109,10 +109,21 @@ TextGrid plainRequest(int command, int length = kMinFrameLength) {
     return Layout(length, command, true).finish();
 }
 
+// 225 and 227: the heat, three temperatures in hundredths of a degree, then `singles` values
+// and the error code.
+TextGrid oneSystemState(int length, const QStringList& names, int singles) {
+    Layout l(length, kCmdState, false);
+    l.field(5, QStringLiteral("S"), names[0]);
+    for (int i = 1; i <= 3; ++i)
+        l.field(7 + 2 * i, QStringLiteral("W=/100"), names[i], QStringLiteral("сотые доли °C"));
+    for (int i = 0; i < singles; ++i)
+        l.field(15 + 4 * i, QStringLiteral("S"), names[4 + i]);
+    l.field(15 + 4 * singles, QStringLiteral("B"), names[4 + singles]);
+    return l.finish();
+}
+
 TextGrid stateReply(int type) {
     const QStringList& n = tablesOf(type).StateNames;
-    const QString hundredths = QStringLiteral("W=/100");
-    const QString hundredthsNote = QStringLiteral("сотые доли °C");
     switch (*familyOf(type)) {
     case FamilyId::U128: {
         Layout l(kState128Length, kCmdState, false);
@@ -124,31 +135,9 @@ TextGrid stateReply(int type) {
         return l.finish();
     }
     case FamilyId::U25:
-        return Layout(kState225Length, kCmdState, false)
-            .field(5, QStringLiteral("S"), n[0])
-            .field(9, hundredths, n[1], hundredthsNote)
-            .field(11, hundredths, n[2], hundredthsNote)
-            .field(13, hundredths, n[3], hundredthsNote)
-            .field(15, QStringLiteral("S"), n[4])
-            .field(19, QStringLiteral("S"), n[5])
-            .field(23, QStringLiteral("S"), n[6])
-            .field(27, QStringLiteral("S"), n[7])
-            .field(31, QStringLiteral("S"), n[8])
-            .field(35, QStringLiteral("S"), n[9])
-            .field(39, QStringLiteral("B"), n[10])
-            .finish();
+        return oneSystemState(kState225Length, n, 6);
     case FamilyId::U27:
-        return Layout(kState227Length, kCmdState, false)
-            .field(5, QStringLiteral("S"), n[0])
-            .field(9, hundredths, n[1], hundredthsNote)
-            .field(11, hundredths, n[2], hundredthsNote)
-            .field(13, hundredths, n[3], hundredthsNote)
-            .field(15, QStringLiteral("S"), n[4])
-            .field(19, QStringLiteral("S"), n[5])
-            .field(23, QStringLiteral("S"), n[6])
-            .field(27, QStringLiteral("S"), n[7])
-            .field(31, QStringLiteral("B"), n[8])
-            .finish();
+        return oneSystemState(kState227Length, n, 4);
     case FamilyId::U28:
     case FamilyId::U29:
     case FamilyId::U34: {

@@ -5,6 +5,7 @@
 #include "console/debugconsole.h"
 #include "console/shippedtables.h"
 #include "devices/family.h"
+#include "simprocess.h"
 #include "testsupport.h"
 
 #include <QCoreApplication>
@@ -19,30 +20,15 @@ class CliSendTest : public test::FotsTest {
 protected:
     void SetUp() override {
         test::FotsTest::SetUp();
-        const QString tools = QCoreApplication::applicationDirPath() + QStringLiteral("/../tools/");
-        cli = tools + QStringLiteral("fots-cli");
-        sim = tools + QStringLiteral("fots-sim");
-        if (!QFileInfo(cli).isExecutable() || !QFileInfo(sim).isExecutable())
+        cli = QCoreApplication::applicationDirPath() + QStringLiteral("/../tools/fots-cli");
+        if (!QFileInfo(cli).isExecutable() || !test::SimProcess::built())
             GTEST_SKIP() << "fots-cli or fots-sim is not built next to the tests";
         ASSERT_EQ(InstallShippedTables(program), QStringList());
-        simulator.start(sim, {QStringLiteral("--type"), QStringLiteral("225"), QStringLiteral("--number"),
-                              QStringLiteral("22"), QStringLiteral("--seconds"), QStringLiteral("60")});
-        ASSERT_TRUE(simulator.waitForStarted(5000));
-        QElapsedTimer t;
-        t.start();
-        while (!simulator.canReadLine() && t.elapsed() < 5000)
-            simulator.waitForReadyRead(50);
-        pty = QString::fromLocal8Bit(simulator.readLine()).trimmed();
+        pty = simulator.start({QStringLiteral("--type"), QStringLiteral("225"), QStringLiteral("--number"),
+                               QStringLiteral("22"), QStringLiteral("--seconds"), QStringLiteral("60")});
         ASSERT_TRUE(pty.startsWith(QStringLiteral("/dev/"))) << pty.toStdString();
     }
-    void TearDown() override {
-        if (simulator.state() != QProcess::NotRunning) {
-            simulator.terminate();
-            if (!simulator.waitForFinished(3000))
-                simulator.kill();
-        }
-        test::FotsTest::TearDown();
-    }
+    void TearDown() override { test::FotsTest::TearDown(); }
     struct Run {
         int code;
         QStringList out;
@@ -65,8 +51,8 @@ protected:
         return grid;
     }
 
-    QString cli, sim, pty;
-    QProcess simulator;
+    QString cli, pty;
+    test::SimProcess simulator;
 };
 
 TEST_F(CliSendTest, AStateRequestFromAShippedTableIsAnsweredAndDecoded) {

@@ -15,6 +15,7 @@
 #include "protocol/exchange.h"
 #include "protocol/identify.h"
 #include "recordingstatus.h"
+#include "simprocess.h"
 #include "testsupport.h"
 
 #include <QCheckBox>
@@ -39,17 +40,10 @@ class ConsolePageTest : public test::FotsTest {
 protected:
     void SetUp() override {
         test::FotsTest::SetUp();
-        const QString sim = QCoreApplication::applicationDirPath() + QStringLiteral("/../tools/fots-sim");
-        if (!QFileInfo(sim).isExecutable())
+        if (!test::SimProcess::built())
             GTEST_SKIP() << "fots-sim is not built next to the tests";
-        simulator.start(sim, {QStringLiteral("--type"), QStringLiteral("225"), QStringLiteral("--number"),
-                              QStringLiteral("22"), QStringLiteral("--seconds"), QStringLiteral("120")});
-        ASSERT_TRUE(simulator.waitForStarted(5000));
-        QElapsedTimer t;
-        t.start();
-        while (!simulator.canReadLine() && t.elapsed() < 5000)
-            simulator.waitForReadyRead(50);
-        pty = QString::fromLocal8Bit(simulator.readLine()).trimmed();
+        pty = simulator.start({QStringLiteral("--type"), QStringLiteral("225"), QStringLiteral("--number"),
+                               QStringLiteral("22"), QStringLiteral("--seconds"), QStringLiteral("120")});
         ASSERT_TRUE(pty.startsWith(QStringLiteral("/dev/")));
 
         port = std::make_unique<SerialPort>(program);
@@ -66,11 +60,6 @@ protected:
     }
     void TearDown() override {
         page.reset();
-        if (simulator.state() != QProcess::NotRunning) {
-            simulator.terminate();
-            if (!simulator.waitForFinished(3000))
-                simulator.kill();
-        }
         test::FotsTest::TearDown();
     }
 
@@ -116,7 +105,7 @@ protected:
         return commandTableFolder(program, 225) + QLatin1Char('/') + name;
     }
 
-    QProcess simulator;
+    test::SimProcess simulator;
     QString pty;
     test::RecordingStatus status;
     UdpLink udp;
