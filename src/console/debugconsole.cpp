@@ -1,7 +1,7 @@
 #include "console/debugconsole.h"
 
-#include "app/format.h"
-#include "app/textfile.h"
+#include "base/format.h"
+#include "base/textfile.h"
 
 #include <QRegularExpression>
 

@@ -3,7 +3,7 @@
 // row insertion, the lines the console shows for a request and a reply, the character lines of
 // received text and of the ASCII table, and the history of frames of a run.
 
-#include "app/gridfile.h"
+#include "base/gridfile.h"
 #include "console/cmdtable.h"
 #include "protocol/upo.h"
 

@@ -1,8 +1,8 @@
 #include "console/shippedtables.h"
 
-#include "app/format.h"
-#include "app/paths.h"
-#include "app/textfile.h"
+#include "base/format.h"
+#include "base/paths.h"
+#include "base/textfile.h"
 #include "console/cmdtable.h"
 #include "devices/family.h"
 #include "devices/journal.h"

@@ -5,7 +5,7 @@
 // layouts the device modules read, and written into ДАННЫЕ/ОТЛАДКА/NNN when that folder is
 // missing, so that a new user's console can talk to a calculator at once.
 
-#include "app/gridfile.h"
+#include "base/gridfile.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
 // fots-cli send against the simulator on a pseudo-terminal, with the shipped tables.
 
-#include "app/gridfile.h"
+#include "base/gridfile.h"
 #include "console/cmdtable.h"
 #include "console/debugconsole.h"
 #include "console/shippedtables.h"

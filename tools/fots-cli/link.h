@@ -42,10 +42,6 @@ public:
     // False (with the reason on stderr) when no device answered as one.
     bool ensureDevice();
     StderrStatus& status() { return status_; }
-    // The link's own objects, for commands that bypass the exchange engine.
-    SerialPort& port() { return port_; }
-    UdpLink& udp() { return udp_; }
-    ImitationSource* imitation() { return imitation_.get(); }
     // A description of the link for messages: the port path or the UDP address.
     QString describe() const;
 

@@ -1,7 +1,7 @@
 // fots-cli send: one raw frame on the link, as the debug console sends it, and the reply as it
 // arrives, in hex and, along a command table, decoded.
 
-#include "app/gridfile.h"
+#include "base/gridfile.h"
 #include "commands.h"
 #include "console/cmdtable.h"
 #include "console/debugconsole.h"
@@ -25,8 +25,8 @@ void addOptions(QCommandLineParser& parser) {
 // The serial line's raw receive path: the reply ends when it stops growing for a tick of the
 // receive timer, or is missing when no byte comes within the input time-out.
 QByteArray serialReply(Program& program, Link& link, const QByteArray& frame) {
-    SerialPort& port = link.port();
-    RawReceiver receiver(program, port, link.status());
+    SerialPort& port = link.session().links().port();
+    RawReceiver& receiver = link.session().receiver();
     receiver.debugPageShown = true;
     program.PortEventsOff = false;
     if (!port.open())
@@ -61,14 +61,15 @@ int send(Program& program, const QCommandLineParser& parser, const QStringList& 
             throw UsageError{QString(error).replace(QLatin1Char('\r'), QLatin1Char(' '))};
     }
     Link link(program, parser);
+    LinkStack& links = link.session().links();
     Tab reply;
-    if (ImitationSource* imitation = link.imitation())
-        imitation->Imitate(frame, reply);
+    if (link.engine().imitation)
+        links.imitation().Imitate(frame, reply);
     else if (parser.isSet(QStringLiteral("udp"))) {
         ExchangeEngine& engine = link.engine();
-        if (!link.udp().send(engine.ipAddress, engine.ipPort, TabToStr(frame)))
+        if (!links.udp().send(engine.ipAddress, engine.ipPort, TabToStr(frame)))
             throw std::runtime_error(QStringLiteral("НЕТ СВЯЗИ (%1)").arg(link.describe()).toStdString());
-        reply = StrToTab(link.udp().receive(link.port().inputTimeout()));
+        reply = StrToTab(links.udp().receive(links.port().inputTimeout()));
     } else
         reply = StrToTab(serialReply(program, link, TabToStr(frame)));
 

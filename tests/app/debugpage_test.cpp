@@ -1,73 +1,51 @@
-// The debug console driven through its controls, found by name, against fots-sim on a
-// pseudo-terminal.
+// The "ОТЛАДКА" page of the real window, driven through its controls found by name, against
+// the simulated calculator on a pseudo-terminal.
 
-#include "app/gridfile.h"
-#include "app/paths.h"
-#include "app/textfile.h"
+#include "app/session.h"
 #include "app/widgets/tsgsl.h"
+#include "base/gridfile.h"
+#include "base/paths.h"
+#include "base/textfile.h"
 #include "console/cmdtable.h"
 #include "console/debugconsole.h"
-#include "console/widgets/consolepanel.h"
+#include "console/widgets/debugpage.h"
 #include "devices/family.h"
 #include "links/rawreceiver.h"
 #include "links/serialport.h"
-#include "links/udplink.h"
 #include "protocol/exchange.h"
-#include "protocol/identify.h"
-#include "recordingstatus.h"
-#include "simprocess.h"
-#include "testsupport.h"
+#include "windowfixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QMimeData>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 
 namespace fots {
 namespace {
 
-class ConsolePageTest : public test::FotsTest {
+class ConsolePageTest : public test::WindowTest {
 protected:
     void SetUp() override {
-        test::FotsTest::SetUp();
-        if (!test::SimProcess::built())
-            GTEST_SKIP() << "fots-sim is not built next to the tests";
-        pty = simulator.start({QStringLiteral("--type"), QStringLiteral("225"), QStringLiteral("--number"),
-                               QStringLiteral("22"), QStringLiteral("--seconds"), QStringLiteral("120")});
-        ASSERT_TRUE(pty.startsWith(QStringLiteral("/dev/")));
-
-        port = std::make_unique<SerialPort>(program);
-        receiver = std::make_unique<RawReceiver>(program, *port, status);
-        engine = std::make_unique<ExchangeEngine>(program, *port, udp);
-        ConsoleLinks links{program, *port, *receiver, status};
-        links.portList = [this] { return QStringList{QStringLiteral("/dev/нет-такого"), pty}; };
-        links.currentPort = [this] { return pty; };
-        links.exchangeRunning = [this] { return engine->busy(); };
-        page = std::make_unique<ConsolePanel>(links);
-        page->resize(1024, 700);
-        page->show();
-        page->TSdebShow();
-    }
-    void TearDown() override {
-        page.reset();
-        test::FotsTest::TearDown();
+        test::WindowTest::SetUp();
+        sim::DeviceOptions options;
+        options.type = 225;
+        options.number = 22;
+        startDevice(options);
+        pty = peer->slavePath();
+        openWindow();
+        window->resize(1024, 700);
+        auto* pages = find<QTabWidget>("PCW");
+        pages->setCurrentWidget(find<QWidget>("TSdeb"));
     }
 
-    template <class T> T* find(const char* name) {
-        T* widget = page->findChild<T*>(QString::fromLatin1(name));
-        EXPECT_NE(widget, nullptr) << name;
-        return widget;
-    }
     QStringList lines() {
         QStringList out;
         auto* list = find<QListWidget>("LBq");
@@ -75,6 +53,7 @@ protected:
             out << list->item(i)->text();
         return out;
     }
+    QString labelText(const char* name) { return find<QLabel>(name)->text(); }
     // Drops a combo box of the page on a widget, as a drag from it ends there.
     void drop(const char* source, QWidget* target, const QPoint& at = QPoint(2, 2)) {
         QMimeData data;
@@ -92,11 +71,11 @@ protected:
         emit list->activated(index);
     }
     QPoint cellPoint(int row, int column) {
-        TSGSL* grid = find<TSGSL>("SGcmd");
+        auto* grid = find<TSGSL>("SGcmd");
         return grid->visualRect(grid->model()->index(row, column)).center();
     }
     void doubleClickCell(int row, int column, Qt::KeyboardModifiers modifiers) {
-        TSGSL* grid = find<TSGSL>("SGcmd");
+        auto* grid = find<TSGSL>("SGcmd");
         QTest::mousePress(grid->viewport(), Qt::LeftButton, modifiers, cellPoint(row, column));
         QTest::mouseRelease(grid->viewport(), Qt::LeftButton, modifiers, cellPoint(row, column));
         QTest::mouseDClick(grid->viewport(), Qt::LeftButton, modifiers, cellPoint(row, column));
@@ -104,22 +83,17 @@ protected:
     QString tablePath(const QString& name) {
         return commandTableFolder(program, 225) + QLatin1Char('/') + name;
     }
+    void showOtherPage() { find<QTabWidget>("PCW")->setCurrentWidget(find<QWidget>("TSW")); }
 
-    test::SimProcess simulator;
     QString pty;
-    test::RecordingStatus status;
-    UdpLink udp;
-    std::unique_ptr<SerialPort> port;
-    std::unique_ptr<RawReceiver> receiver;
-    std::unique_ptr<ExchangeEngine> engine;
-    std::unique_ptr<ConsolePanel> page;
 };
 
 TEST_F(ConsolePageTest, ShownWithItsDefaultsAndTheShippedTables) {
     EXPECT_FALSE(program.PortEventsOff);
-    EXPECT_EQ(status.last(StatusLabel::Debug).text, QStringLiteral("порт свободен (подключен)"));
-    EXPECT_EQ(status.last(StatusLabel::Port).text, QStringLiteral("свободен (подключен)"));
-    EXPECT_FALSE(port->isOpen()); // checked and closed again
+    EXPECT_EQ(labelText("LDstate"), QStringLiteral("порт свободен (подключен)"));
+    EXPECT_EQ(labelText("LPState"), QStringLiteral("свободен (подключен)"));
+    EXPECT_EQ(statusText(), pty + QStringLiteral(" свободен (подключен)"));
+    EXPECT_FALSE(port().isOpen()); // checked and closed again
     EXPECT_EQ(find<QComboBox>("CBCd")->currentText(), pty);
     EXPECT_EQ(find<QComboBox>("CBBd")->currentText(), QStringLiteral("9600"));
     EXPECT_EQ(find<QSpinBox>("SEtu")->value(), 225);
@@ -132,7 +106,7 @@ TEST_F(ConsolePageTest, ShownWithItsDefaultsAndTheShippedTables) {
     for (const char* box : {"CBp", "CBdec", "CBant", "cbASCII"})
         EXPECT_FALSE(find<QCheckBox>(box)->isChecked()) << box;
     EXPECT_EQ(find<QPlainTextEdit>("MEMOD")->toPlainText(), QStringLiteral("гипертерминал"));
-    for (QWidget* w : page->findChildren<QWidget*>())
+    for (QWidget* w : find<QWidget>("TSdeb")->findChildren<QWidget*>())
         if (!w->objectName().isEmpty() && !w->objectName().startsWith(QLatin1String("qt_")))
             EXPECT_FALSE(w->accessibleName().isEmpty()) << w->objectName().toStdString();
 
@@ -143,10 +117,11 @@ TEST_F(ConsolePageTest, ShownWithItsDefaultsAndTheShippedTables) {
     EXPECT_GT(find<TSGSL>("SGcmd")->rowCount(), 1);
 
     // A type without tables, at the next opening.
-    page->TSdebHide();
+    showOtherPage();
     EXPECT_TRUE(program.PortEventsOff);
     find<QSpinBox>("SEtu")->setValue(200);
-    page->TSdebShow();
+    find<QTabWidget>("PCW")->setCurrentWidget(find<QWidget>("TSdeb"));
+    EXPECT_FALSE(program.PortEventsOff);
     EXPECT_EQ(tables->currentText(), QStringLiteral("НЕТ ДЛЯ ЭТОГО ТИПА"));
 }
 
@@ -167,12 +142,12 @@ TEST_F(ConsolePageTest, AStateRequestComposedSentReceivedAndDecoded) {
     EXPECT_EQ(shown.mid(shown.indexOf(QStringLiteral("запрос")) + 1),
               (QStringList{"0.=6 (0x06)", "1.=225 (0xE1)", "2.=22 (0x16)", "3.=0 (0x00)", "4.=1 (0x01)",
                            "5.=2 (0x02)"}));
-    EXPECT_EQ(status.last(StatusLabel::Device).text, QStringLiteral("КОДИРОВКА БЕЗ ПОСЫЛКИ"));
+    EXPECT_EQ(statusText(), QStringLiteral("КОДИРОВКА БЕЗ ПОСЫЛКИ"));
 
     // Sent: the reply comes by the receive timer, byte by byte and decoded.
     find<QCheckBox>("CBp")->setChecked(true);
     find<QPushButton>("Button2")->click();
-    EXPECT_EQ(status.last(StatusLabel::Debug).text, QStringLiteral("ПОСЛАЛ"));
+    EXPECT_EQ(labelText("LDstate"), QStringLiteral("ПОСЛАЛ"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return lines().contains(QStringLiteral("ответ:")); }, 5000));
     shown = lines();
     const int answer = int(shown.indexOf(QStringLiteral("ответ:")));
@@ -186,7 +161,8 @@ TEST_F(ConsolePageTest, AStateRequestComposedSentReceivedAndDecoded) {
     ASSERT_EQ(LoadGridFile(table, tablePath(QStringLiteral("СОСТОЯНИЕ ответ.txt")), QLatin1Char('\t')),
               QString());
     EXPECT_EQ(shown.mid(answer + 42), DecodeReply(table, reply));
-    EXPECT_EQ(status.last(StatusLabel::Device).text, QStringLiteral("Принял ответ 41 байт"));
+    EXPECT_EQ(statusText(), QStringLiteral("Принял ответ 41 байт"));
+    EXPECT_EQ(labelText("LDstate"), QStringLiteral("41 байт"));
 
     // The values are those the state decoder shows.
     program.CurType = 225;
@@ -221,12 +197,12 @@ TEST_F(ConsolePageTest, AStateRequestComposedSentReceivedAndDecoded) {
 
 TEST_F(ConsolePageTest, AnExchangeWhileTheConsoleListensKeepsItsReply) {
     auto* memo = find<QPlainTextEdit>("MEMOD");
-    ASSERT_TRUE(identifyDevice(program, *engine));
+    ASSERT_TRUE(window->session().identify());
     EXPECT_EQ(program.CurType, 225);
     EXPECT_EQ(program.CurNo, 22);
     Family* family = program.families.of(225);
     Tab reply;
-    ASSERT_TRUE(engine->Exchange(family->StateRequest(program), reply));
+    ASSERT_TRUE(engine().Exchange(family->StateRequest(program), reply));
     EXPECT_EQ(family->DecState(program, reply), QString());
     QTest::qWait(3 * RawReceiver::kTickMs);
     EXPECT_EQ(memo->toPlainText(), QStringLiteral("гипертерминал"));
@@ -238,16 +214,16 @@ TEST_F(ConsolePageTest, AnExchangeWhileTheConsoleListensKeepsItsReply) {
     chooseTable(QStringLiteral("СОСТОЯНИЕ запрос.txt"));
     drop("CBcmd", find<QLabel>("Lcod"));
     find<QCheckBox>("CBp")->setChecked(true);
-    port->setInputTimeout(300);
+    port().setInputTimeout(300);
     program.CurNo = 23; // nobody answers: the exchange tries and waits
     bool clicked = false;
-    QTimer::singleShot(100, page.get(), [&] {
+    QTimer::singleShot(100, window.get(), [&] {
         find<QPushButton>("Button2")->click();
         clicked = true;
     });
-    EXPECT_FALSE(engine->Exchange(family->StateRequest(program), reply));
+    EXPECT_FALSE(engine().Exchange(family->StateRequest(program), reply));
     ASSERT_TRUE(clicked);
-    EXPECT_EQ(status.last(StatusLabel::Debug).text, QStringLiteral("порт занят обменом"));
+    EXPECT_EQ(labelText("LDstate"), QStringLiteral("порт занят обменом"));
     EXPECT_EQ(find<QListWidget>("LBhist")->count(), 0);
 }
 
@@ -315,8 +291,8 @@ TEST_F(ConsolePageTest, AsciiTableGarbageAndMissingTables) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(garbage);
     }
-    page->TSdebHide();
-    page->TSdebShow();
+    showOtherPage();
+    find<QTabWidget>("PCW")->setCurrentWidget(find<QWidget>("TSdeb"));
     chooseTable(QStringLiteral("мусор.txt"));
     drop("CBcmd", find<QLabel>("Lcod"));
     find<QPushButton>("Button2")->click();
