@@ -57,7 +57,7 @@ protected:
     // Drops a combo box of the page on a widget, as a drag from it ends there.
     void drop(const char* source, QWidget* target, const QPoint& at = QPoint(2, 2)) {
         QMimeData data;
-        data.setData(DragComboBox::kMimeType, QByteArray(source));
+        data.setData(ConsoleList::kMimeType, QByteArray(source));
         QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(target, &enter);
         QDropEvent dropped(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
@@ -98,8 +98,8 @@ TEST_F(ConsolePageTest, ShownWithItsDefaultsAndTheShippedTables) {
     EXPECT_EQ(find<QComboBox>("CBBd")->currentText(), QStringLiteral("9600"));
     EXPECT_EQ(find<QSpinBox>("SEtu")->value(), 225);
     EXPECT_EQ(find<QSpinBox>("SEnou")->value(), 22);
-    EXPECT_EQ(find<DragComboBox>("CBfmt")->shownText(), QStringLiteral("Форматы"));
-    EXPECT_EQ(find<DragComboBox>("CBv")->shownText(), QStringLiteral("Значения"));
+    EXPECT_EQ(find<ConsoleList>("CBfmt")->shownText(), QStringLiteral("Форматы"));
+    EXPECT_EQ(find<ConsoleList>("CBv")->shownText(), QStringLiteral("Значения"));
     EXPECT_EQ(find<QLabel>("Lcod")->text(), QStringLiteral("НЕ ОПРЕДЕЛЕНО"));
     EXPECT_EQ(find<QLabel>("Label1")->toolTip(), QStringLiteral("дв.щ-закодировать и послать"));
     EXPECT_EQ(find<QPushButton>("Button2")->text(), QStringLiteral("послать..."));
@@ -231,8 +231,8 @@ TEST_F(ConsolePageTest, TablesEditedByDropsAndDoubleClicks) {
     chooseTable(QStringLiteral("СОСТОЯНИЕ запрос.txt"));
     TSGSL* grid = find<TSGSL>("SGcmd");
     ASSERT_EQ(grid->rowCount(), 7);
-    auto* formats = find<DragComboBox>("CBfmt");
-    auto* values = find<DragComboBox>("CBv");
+    auto* formats = find<ConsoleList>("CBfmt");
+    auto* values = find<ConsoleList>("CBv");
     formats->setCurrentIndex(1); // W-word
     values->setCurrentIndex(3);  // 03-Тип устройства
     drop("CBv", grid->viewport(), cellPoint(5, 2));

@@ -13,9 +13,7 @@
 #include "links/rawreceiver.h"
 #include "links/serialport.h"
 
-#include <QApplication>
 #include <QCheckBox>
-#include <QDrag>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -53,50 +51,26 @@ W* named(W* widget, const QString& name, const QString& hint, const QString& cap
 }
 
 QString dragSource(const QMimeData* data) {
-    if (!data || !data->hasFormat(DragComboBox::kMimeType))
+    if (!data || !data->hasFormat(ConsoleList::kMimeType))
         return {};
-    return QString::fromUtf8(data->data(DragComboBox::kMimeType));
+    return QString::fromUtf8(data->data(ConsoleList::kMimeType));
 }
 
 } // namespace
 
-const QString DragComboBox::kMimeType = QStringLiteral("application/x-fots-combo");
+const QString ConsoleList::kMimeType = QStringLiteral("application/x-fots-console-list");
 
-DragComboBox::DragComboBox(QWidget* parent) : QComboBox(parent) {}
+ConsoleList::ConsoleList(QWidget* parent) : DragComboBox(parent) {}
 
-QString DragComboBox::shownText() const {
+QString ConsoleList::shownText() const {
     return currentIndex() < 0 ? placeholderText() : currentText();
 }
 
-void DragComboBox::mousePressEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton) {
-        QComboBox::mousePressEvent(event);
-        return;
-    }
-    pressed_ = event->position().toPoint();
-    pressing_ = true;
-}
-
-void DragComboBox::mouseMoveEvent(QMouseEvent* event) {
-    if (!pressing_ ||
-        (event->position().toPoint() - pressed_).manhattanLength() < QApplication::startDragDistance())
-        return;
-    pressing_ = false;
+QMimeData* ConsoleList::dragData() const {
     auto* data = new QMimeData;
     data->setData(kMimeType, objectName().toUtf8());
     data->setText(shownText());
-    auto* drag = new QDrag(this);
-    drag->setMimeData(data);
-    drag->exec(Qt::CopyAction);
-}
-
-void DragComboBox::mouseReleaseEvent(QMouseEvent* event) {
-    if (pressing_ && event->button() == Qt::LeftButton) {
-        pressing_ = false;
-        showPopup();
-        return;
-    }
-    QComboBox::mouseReleaseEvent(event);
+    return data;
 }
 
 DebugPage::DebugPage(const PageContext& context) : Page(context, QStringLiteral("TSdeb")) {
@@ -136,16 +110,16 @@ void DebugPage::buildControls() {
     SEnou->setValue(22);
 
     CBcmd =
-        named(new DragComboBox(this), QStringLiteral("CBcmd"), QStringLiteral("cписок таблиц тащи на метку"));
+        named(new ConsoleList(this), QStringLiteral("CBcmd"), QStringLiteral("cписок таблиц тащи на метку"));
     CBcmd->setPlaceholderText(QStringLiteral("CBcmd"));
     CBcmd->setMinimumContentsLength(20);
     CBcmd->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    CBfmt = named(new DragComboBox(this), QStringLiteral("CBfmt"),
+    CBfmt = named(new ConsoleList(this), QStringLiteral("CBfmt"),
                   QStringLiteral("Форматы значений тащи на таблицу"));
     CBfmt->addItems(formatItems());
     CBfmt->setPlaceholderText(kFormatsCaption);
     CBfmt->setCurrentIndex(-1);
-    CBv = named(new DragComboBox(this), QStringLiteral("CBv"),
+    CBv = named(new ConsoleList(this), QStringLiteral("CBv"),
                 QStringLiteral("предопределенные значения тащи на таблицу"));
     CBv->addItems(predefinedValueTexts());
     CBv->setPlaceholderText(kValuesCaption);

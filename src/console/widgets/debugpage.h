@@ -4,11 +4,11 @@
 // and echo received characters. It holds the controls and handlers of the "ОТЛАДКА" page; the rules it
 // applies live in console/debugconsole.h.
 
+#include "app/widgets/dragcombobox.h"
 #include "app/widgets/page.h"
 #include "base/gridfile.h"
 #include "console/debugconsole.h"
 
-#include <QComboBox>
 #include <QPoint>
 #include <QWidget>
 
@@ -25,24 +25,17 @@ namespace fots {
 
 class TSGSL;
 
-// A combo box that is also a drag source: a press and a move start a drag carrying its object
-// name; a press and a release without a move opens the list as usual.
-class DragComboBox : public QComboBox {
+// The table, format and value lists: a drag from one carries its object name.
+class ConsoleList : public DragComboBox {
     Q_OBJECT
 public:
     static const QString kMimeType;
-    explicit DragComboBox(QWidget* parent = nullptr);
+    explicit ConsoleList(QWidget* parent = nullptr);
     // The text the drop rules read: the chosen item, or the caption while none is chosen.
     QString shownText() const;
 
 protected:
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-
-private:
-    QPoint pressed_;
-    bool pressing_ = false;
+    QMimeData* dragData() const override;
 };
 
 // The "ОТЛАДКА" page `TSdeb`.
@@ -95,9 +88,9 @@ private:
     QComboBox* CBBd;
     QSpinBox* SEtu;
     QSpinBox* SEnou;
-    DragComboBox* CBcmd;
-    DragComboBox* CBfmt;
-    DragComboBox* CBv;
+    ConsoleList* CBcmd;
+    ConsoleList* CBfmt;
+    ConsoleList* CBv;
     QLabel* Label1;
     QLabel* Lcod;
     QLabel* Label2;
