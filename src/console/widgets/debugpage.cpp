@@ -97,6 +97,7 @@ void DebugPage::buildControls() {
     LDstate = stateLabel(QStringLiteral("LDstate"), QStringLiteral("НЕ ВЫБРАН"),
                          QStringLiteral("Состояние порта"), this);
     LDstate->setAccessibleName(LDstate->toolTip());
+    LDstate->setMinimumWidth(260); // room for the device in front of the port state
     CBCd = named(new QComboBox(this), QStringLiteral("CBCd"), QStringLiteral("COM-порт"));
     CBCd->setMinimumContentsLength(12);
     CBBd = named(new QComboBox(this), QStringLiteral("CBBd"), QStringLiteral("СКОРОСТЬ ОБМЕНА"));
