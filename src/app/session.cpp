@@ -9,7 +9,8 @@
 namespace fots {
 
 Session::Session(Program& program, StatusSink& status, QObject* parent)
-    : QObject(parent), program_(program), status_(status), links_(program) {
+    : QObject(parent), program_(program), status_(status), links_(program),
+      receiver_(program, links_.port(), status) {
     ExchangeEngine& engine = links_.engine();
     engine.log = [this](const QString& text) { log(text); };
     engine.activateNetPage = [this] { emit netCheckWanted(); };
@@ -82,6 +83,11 @@ void Session::forgetDevice() {
 void Session::setPort(const QString& name, int baudNumber) {
     portName_ = name;
     baudNumber_ = baudNumber;
+}
+
+void Session::setPortReady(bool ready) {
+    if (program_.UiReady)
+        portReady_ = ready;
 }
 
 bool Session::checkPort() {

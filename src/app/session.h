@@ -6,6 +6,7 @@
 
 #include "app/devicereading.h"
 #include "links/linkstack.h"
+#include "links/rawreceiver.h"
 
 #include <QObject>
 #include <QString>
@@ -25,6 +26,8 @@ public:
 
     Program& program() const { return program_; }
     LinkStack& links() { return links_; }
+    // The serial port's raw receive path, shared by the modem dialogue and the debug console.
+    RawReceiver& receiver() { return receiver_; }
     ExchangeEngine& engine() { return links_.engine(); }
     StatusSink& status() const { return status_; }
 
@@ -53,6 +56,8 @@ public:
     bool checkPort();
     // The last port check (made while UiReady) found the port free.
     bool portReady() const { return portReady_; }
+    // A port check of a page of its own (the debug console's) made while UiReady.
+    void setPortReady(bool ready);
 
     // --- Link page and imitation -------------------------------------------------------
     LinkPage linkPage() const;
@@ -126,6 +131,7 @@ private:
     Program& program_;
     StatusSink& status_;
     LinkStack links_;
+    RawReceiver receiver_;
     QString portName_;
     QStringList extraPorts_;
     int baudNumber_ = 9600;

@@ -12,17 +12,35 @@ RawReceiver::RawReceiver(Program& program, SerialPort& port, StatusSink& status,
     Trx.setTimerType(Qt::PreciseTimer);
     connect(&Trx, &QTimer::timeout, this, &RawReceiver::TrxTimer);
     connect(&port, &SerialPort::received, this, &RawReceiver::PortReceiveData);
+    firstByte.setSingleShot(true);
+    connect(&firstByte, &QTimer::timeout, this, [this] {
+        if (RxText.isEmpty() && !Trx.isActive()) {
+            showNoAnswer();
+            emit noAnswer();
+        }
+    });
 }
 
 void RawReceiver::clear() {
     RxText.clear();
     RxLastLen = 0;
+    firstByte.stop();
+}
+
+void RawReceiver::expectAnswer(int ms) {
+    firstByte.start(ms);
+}
+
+void RawReceiver::showNoAnswer() {
+    status_.ShowFail(program_, StatusLabel::Device, QStringLiteral("НЕТ ОТВЕТА"));
+    status_.ShowFail(program_, StatusLabel::Debug, QStringLiteral("%1 байт").arg(RxText.size()));
 }
 
 void RawReceiver::PortReceiveData(const QByteArray& bytes) {
     if (program_.PortEventsOff)
         return;
     RxText += bytes;
+    firstByte.stop();
     Trx.start();
 }
 
@@ -36,8 +54,8 @@ void RawReceiver::TrxTimer() {
     }
     Trx.stop();
     if (RxLastLen == 0) {
-        status_.ShowFail(program_, StatusLabel::Device, QStringLiteral("НЕТ ОТВЕТА"));
-        status_.ShowFail(program_, StatusLabel::Debug, QStringLiteral("%1 байт").arg(length));
+        showNoAnswer();
+        emit noAnswer();
         return;
     }
     status_.ShowOk(program_, StatusLabel::Device, QStringLiteral("Принял ответ %1 байт").arg(length));

@@ -22,6 +22,9 @@ public:
 
     // Starts a new answer (before a command is sent).
     void clear();
+    // After a command is sent: when no byte arrives within `ms`, the answer ends as missing
+    // ("НЕТ ОТВЕТА") instead of being waited for without end.
+    void expectAnswer(int ms);
     void PortReceiveData(const QByteArray& bytes);
     void TrxTimer();
 
@@ -29,12 +32,16 @@ public:
     int RxLastLen = 0;
     bool debugPageShown = false; // a complete answer goes to the console, else to the modem
     QTimer Trx;
+    QTimer firstByte; // the deadline of expectAnswer
 
 signals:
     void debugAnswer(const QByteArray& text);
     void modemAnswer(const QByteArray& text);
+    void noAnswer();
 
 private:
+    void showNoAnswer();
+
     Program& program_;
     StatusSink& status_;
 };

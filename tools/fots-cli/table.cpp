@@ -1,12 +1,12 @@
 #include "base/gridfile.h"
 #include "commands.h"
 #include "console/cmdtable.h"
+#include "console/debugconsole.h"
 #include "link.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QRegularExpression>
 
 #include <cstdio>
 
@@ -39,16 +39,10 @@ TextGrid loadTable(const QString& fileName) {
 }
 
 Tab hexArgument(const QStringList& parts) {
-    QString hex = parts.join(QString());
-    hex.remove(QRegularExpression(QStringLiteral("\\s")));
-    static const QRegularExpression valid(QStringLiteral("^([0-9A-Fa-f]{2})*$"));
-    if (hex.isEmpty() || !valid.match(hex).hasMatch())
+    Tab frame;
+    if (!parseHex(parts.join(QLatin1Char(' ')), frame))
         throw UsageError{QStringLiteral("not a hex byte string: %1").arg(parts.join(QLatin1Char(' ')))};
-    return StrToTab(QByteArray::fromHex(hex.toLatin1()));
-}
-
-QString hexText(const Tab& frame) {
-    return QString::fromLatin1(TabToStr(frame).toHex(' ').toUpper());
+    return frame;
 }
 
 void printLines(const QStringList& lines) {

@@ -2,12 +2,11 @@
 // The port list `cbC`: runs the preparation before it drops down, and can be dragged onto the
 // device box (a drop there identifies the device).
 
-#include <QComboBox>
-#include <QPoint>
+#include "app/widgets/dragcombobox.h"
 
 namespace fots {
 
-class PortList : public QComboBox {
+class PortList : public DragComboBox {
     Q_OBJECT
 public:
     static constexpr const char* kMimeType = "application/x-fots-port";
@@ -18,13 +17,7 @@ signals:
     void aboutToDropDown();
 
 protected:
-    void mousePressEvent(QMouseEvent* e) override;
-    void mouseMoveEvent(QMouseEvent* e) override;
-    void mouseReleaseEvent(QMouseEvent* e) override;
-
-private:
-    QPoint pressAt_;
-    bool pressed_ = false;
+    QMimeData* dragData() const override;
 };
 
 } // namespace fots
