@@ -85,6 +85,8 @@ bool ExchangeEngine::serialExchange(const Tab& request, Tab& reply) {
     PortHold hold(port_);
     const int command = request[4];
     for (int attempt = 1; attempt <= kSerialAttempts; ++attempt) {
+        if (serialLineLost && serialLineLost())
+            return false;
         if (logVisible)
             append(QStringLiteral("ЗАПРОС=") + TabToDecStr(request));
         const int accepted = port_.send(text);
