@@ -13,11 +13,9 @@
 #include "protocol/exchange.h"
 #include "protocol/identify.h"
 #include "recordingstatus.h"
+#include "simprocess.h"
 #include "testsupport.h"
 
-#include <QCoreApplication>
-#include <QFileInfo>
-#include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -28,6 +26,7 @@ namespace {
 
 using test::RecordingStatus;
 using test::ShownStatus;
+using test::SimProcess;
 using L = StatusLabel;
 using S = StatusState;
 
@@ -152,36 +151,6 @@ TEST_F(ModemAnswerTest, APortCheckForgetsTheConnection) {
     EXPECT_EQ(program.ModemState, kModemIdle);
 }
 
-// The simulator as a modem on a pseudo-terminal, started as its own program.
-class SimModemProcess {
-public:
-    explicit SimModemProcess(const QStringList& options) {
-        const QString path = QCoreApplication::applicationDirPath() + "/../tools/fots-sim";
-        if (!QFileInfo::exists(path)) {
-            ADD_FAILURE() << "fots-sim is not built next to the tests";
-            return;
-        }
-        process_.start(path, QStringList{"--modem", "--type", "229", "--number", "2208", "--dial-ms", "300",
-                                         "--seed", "7"} +
-                                 options);
-        if (process_.waitForReadyRead(10000))
-            slave_ = QString::fromUtf8(process_.readLine()).trimmed();
-        EXPECT_TRUE(slave_.startsWith("/dev/")) << slave_.toStdString();
-    }
-    ~SimModemProcess() { stop(); }
-    void stop() {
-        if (process_.state() == QProcess::NotRunning)
-            return;
-        process_.kill();
-        process_.waitForFinished(5000);
-    }
-    QString slave() const { return slave_; }
-
-private:
-    QProcess process_;
-    QString slave_;
-};
-
 class ModemDialogueTest : public ModemAnswerTest {
 protected:
     void SetUp() override {
@@ -195,7 +164,7 @@ protected:
         ModemAnswerTest::TearDown();
     }
     // Dials and waits until the call is decided.
-    void call(SimModemProcess& sim, const QString& phone = "525") {
+    void call(SimProcess& sim, const QString& phone = "525") {
         port.setPortName(sim.slave());
         DialPlan plan;
         plan.phone = phone;
@@ -213,7 +182,7 @@ protected:
 };
 
 TEST_F(ModemDialogueTest, ConnectIdentifyReadTheDailyArchiveAndHangUp) {
-    SimModemProcess sim({});
+    SimProcess sim(test::simModemOptions());
     QSignalSpy discEnabled(modem.get(), &ModemDialogue::discEnabledChanged);
     call(sim);
     ASSERT_EQ(program.ModemState, kModemConnected);
@@ -255,7 +224,7 @@ TEST_F(ModemDialogueTest, FailedCalls) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer);
-        SimModemProcess sim({"--dial", c.answer});
+        SimProcess sim(test::simModemOptions({"--dial", c.answer}));
         call(sim, "84951234567");
         EXPECT_EQ(program.ModemState, kModemIdle);
         EXPECT_EQ(status.last(L::Device), (ShownStatus{L::Device, S::Fail, "номер: 84951234567-НET СВЯЗИ!"}));
@@ -266,7 +235,7 @@ TEST_F(ModemDialogueTest, FailedCalls) {
 }
 
 TEST_F(ModemDialogueTest, CommandsAndTheirAnswers) {
-    SimModemProcess sim({});
+    SimProcess sim(test::simModemOptions());
     port.setPortName(sim.slave());
     QList<QByteArray> memo;
     modem->memoShown = true;
@@ -315,7 +284,7 @@ TEST_F(ModemDialogueTest, ConnectionBreakingDuringAnArchiveRead) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         program.archives.U29.ArhHour.clear();
-        SimModemProcess sim(c.options);
+        SimProcess sim(test::simModemOptions(c.options));
         call(sim);
         ASSERT_EQ(program.ModemState, kModemConnected);
         ASSERT_TRUE(identifyDevice(program, *engine));

@@ -4,6 +4,8 @@
 #include "app/program.h"
 #include "app/status.h"
 #include "links/imitation.h"
+#include "links/modem.h"
+#include "links/rawreceiver.h"
 #include "links/serialport.h"
 #include "links/udplink.h"
 #include "protocol/exchange.h"
@@ -20,6 +22,7 @@ class StderrStatus : public StatusSink {
 public:
     void show(StatusLabel label, StatusState state, const QString& text) override;
     bool verbose = false;
+    QString modemText; // the last text of the modem's state label
 };
 
 struct UsageError {
@@ -35,11 +38,17 @@ void applyPrecisionOption(Program& program, const QCommandLineParser& parser);
 // "229 ФОЦ-1 П14 № 2208"
 QString deviceLine(const Program& program);
 
-// A program with its port, UDP client and exchange engine, set up from the link options.
+// A program with its port, UDP client and exchange engine, set up from the link options. With
+// --modem the modem dials first and hangs up when the link ends.
 class Link {
 public:
-    // Throws UsageError for options that do not fit together or cannot be parsed.
+    // The longest a modem may take to answer a dial.
+    static constexpr int kDialTimeoutMs = 90000;
+
+    // Throws UsageError for options that do not fit together or cannot be parsed, and
+    // std::runtime_error (the modem's answer) when a dial fails.
     Link(Program& program, const QCommandLineParser& parser);
+    ~Link();
     ExchangeEngine& engine() { return *engine_; }
     // Makes sure a device is addressed: identifies it unless --address or --imitate gave one.
     // False (with the reason on stderr) when no device answered as one.
@@ -49,11 +58,15 @@ public:
     QString describe() const;
 
 private:
+    void dial(const DialPlan& plan);
+
     Program& program_;
     SerialPort port_;
     UdpLink udp_;
     std::unique_ptr<ExchangeEngine> engine_;
     std::unique_ptr<Imitation> imitation_;
+    std::unique_ptr<RawReceiver> receiver_;
+    std::unique_ptr<ModemDialogue> modem_;
     StderrStatus status_;
     QString description_;
 };
