@@ -10,6 +10,7 @@
 #include "links/rawreceiver.h"
 #include "links/serialport.h"
 #include "links/udplink.h"
+#include "modemsim.h"
 #include "protocol/exchange.h"
 #include "protocol/identify.h"
 #include "recordingstatus.h"
@@ -164,8 +165,13 @@ protected:
         ModemAnswerTest::TearDown();
     }
     // Dials and waits until the call is decided.
-    void call(SimProcess& sim, const QString& phone = "525") {
-        port.setPortName(sim.slave());
+    // Starts the simulator as a modem; its pseudo-terminal becomes the port.
+    void startModem(SimProcess& sim, const QStringList& options = {}) {
+        const QString slave = sim.start(test::simModemOptions(options));
+        ASSERT_TRUE(slave.startsWith("/dev/")) << slave.toStdString();
+        port.setPortName(slave);
+    }
+    void call(const QString& phone = "525") {
         DialPlan plan;
         plan.phone = phone;
         plan.tone = false;
@@ -182,9 +188,10 @@ protected:
 };
 
 TEST_F(ModemDialogueTest, ConnectIdentifyReadTheDailyArchiveAndHangUp) {
-    SimProcess sim(test::simModemOptions());
+    SimProcess sim;
+    startModem(sim);
     QSignalSpy discEnabled(modem.get(), &ModemDialogue::discEnabledChanged);
-    call(sim);
+    call();
     ASSERT_EQ(program.ModemState, kModemConnected);
     EXPECT_EQ(status.last(L::Device), (ShownStatus{L::Device, S::Ok, "525 НА СВЯЗИ!"}));
     EXPECT_EQ(status.last(L::Modem), (ShownStatus{L::Modem, S::Ok, "связь установлена"}));
@@ -224,8 +231,9 @@ TEST_F(ModemDialogueTest, FailedCalls) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer);
-        SimProcess sim(test::simModemOptions({"--dial", c.answer}));
-        call(sim, "84951234567");
+        SimProcess sim;
+        startModem(sim, {"--dial", c.answer});
+        call("84951234567");
         EXPECT_EQ(program.ModemState, kModemIdle);
         EXPECT_EQ(status.last(L::Device), (ShownStatus{L::Device, S::Fail, "номер: 84951234567-НET СВЯЗИ!"}));
         EXPECT_EQ(status.last(L::Modem), (ShownStatus{L::Modem, S::Fail, c.shown}));
@@ -235,8 +243,8 @@ TEST_F(ModemDialogueTest, FailedCalls) {
 }
 
 TEST_F(ModemDialogueTest, CommandsAndTheirAnswers) {
-    SimProcess sim(test::simModemOptions());
-    port.setPortName(sim.slave());
+    SimProcess sim;
+    startModem(sim);
     QList<QByteArray> memo;
     modem->memoShown = true;
     modem->showAnswer = [&](const QByteArray& text) { memo << text; };
@@ -284,13 +292,14 @@ TEST_F(ModemDialogueTest, ConnectionBreakingDuringAnArchiveRead) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         program.archives.U29.ArhHour.clear();
-        SimProcess sim(test::simModemOptions(c.options));
-        call(sim);
+        auto sim = std::make_unique<SimProcess>();
+        startModem(*sim, c.options);
+        call();
         ASSERT_EQ(program.ModemState, kModemConnected);
         ASSERT_TRUE(identifyDevice(program, *engine));
         if (c.killModem) {
             // Gone a moment into the read.
-            QTimer::singleShot(700, [&sim] { sim.stop(); });
+            QTimer::singleShot(700, [&sim] { sim.reset(); });
         }
         EXPECT_EQ(readWholeArchive(TArhiveType::atHour), ArchiveReader::Outcome::NoLink);
         EXPECT_EQ(status.last(L::Device), (ShownStatus{L::Device, S::Fail, "НЕТ СВЯЗИ"}));
