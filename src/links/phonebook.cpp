@@ -1,6 +1,7 @@
 #include "links/phonebook.h"
 
-#include "app/paths.h"
+#include "app/program.h"
+#include "base/paths.h"
 
 #include <QFileInfo>
 

@@ -3,7 +3,7 @@
 // every cell) whose first row is the header and every further row one connection, kept
 // sorted by name.
 
-#include "app/gridfile.h"
+#include "base/gridfile.h"
 #include "links/modem.h"
 
 #include <QString>

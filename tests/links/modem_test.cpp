@@ -2,7 +2,7 @@
 // simulator talking like a modem on a pseudo-terminal, with identification and an archive
 // read through the connection, and the connection breaking in the middle of a read.
 
-#include "app/dates.h"
+#include "base/dates.h"
 #include "archives/arhread.h"
 #include "archives/arhview.h"
 #include "links/modem.h"

@@ -1,7 +1,7 @@
 // The phone book of modem connections and its file.
 
-#include "app/gridfile.h"
-#include "app/textfile.h"
+#include "base/gridfile.h"
+#include "base/textfile.h"
 #include "links/phonebook.h"
 #include "testsupport.h"
 

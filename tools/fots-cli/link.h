@@ -2,18 +2,12 @@
 // The link options shared by the commands of fots-cli and the objects they set up.
 
 #include "app/program.h"
+#include "app/session.h"
 #include "app/status.h"
-#include "links/imitation.h"
 #include "links/modem.h"
-#include "links/rawreceiver.h"
-#include "links/serialport.h"
-#include "links/udplink.h"
-#include "protocol/exchange.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
-
-#include <memory>
 
 namespace fots::cli {
 
@@ -38,8 +32,9 @@ void applyPrecisionOption(Program& program, const QCommandLineParser& parser);
 // "229 ФОЦ-1 П14 № 2208"
 QString deviceLine(const Program& program);
 
-// A program with its port, UDP client and exchange engine, set up from the link options. With
-// --modem the modem dials first and hangs up when the link ends.
+// The program's Session (with its link stack: port, UDP client, modem, imitation, exchange
+// engine), set up from the link options. With --modem the modem dials first and hangs up when
+// the link ends.
 class Link {
 public:
     // The longest a modem may take to answer a dial.
@@ -49,7 +44,8 @@ public:
     // std::runtime_error (the modem's answer) when a dial fails.
     Link(Program& program, const QCommandLineParser& parser);
     ~Link();
-    ExchangeEngine& engine() { return *engine_; }
+    Session& session() { return session_; }
+    ExchangeEngine& engine() { return session_.engine(); }
     // Makes sure a device is addressed: identifies it unless --address or --imitate gave one.
     // False (with the reason on stderr) when no device answered as one.
     bool ensureDevice();
@@ -61,13 +57,8 @@ private:
     void dial(const DialPlan& plan);
 
     Program& program_;
-    SerialPort port_;
-    UdpLink udp_;
-    std::unique_ptr<ExchangeEngine> engine_;
-    std::unique_ptr<Imitation> imitation_;
-    std::unique_ptr<RawReceiver> receiver_;
-    std::unique_ptr<ModemDialogue> modem_;
     StderrStatus status_;
+    Session session_;
     QString description_;
 };
 

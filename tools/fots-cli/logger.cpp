@@ -3,10 +3,8 @@
 #include "arhoutput.h"
 #include "commands.h"
 #include "link.h"
-#include "links/serialport.h"
-#include "links/udplink.h"
+#include "links/linkstack.h"
 #include "logger/loggerimport.h"
-#include "protocol/exchange.h"
 
 #include <QDate>
 
@@ -20,11 +18,10 @@ int logger(Program& program, const QCommandLineParser& parser, const QStringList
         throw UsageError{QStringLiteral("logger takes one logger file")};
     applyPrecision(program, parser);
     // Nothing goes on a line: the engine answers from the file.
-    SerialPort port(program);
-    UdpLink udp;
-    ExchangeEngine engine(program, port, udp);
     StderrStatus stderrStatus;
     stderrStatus.verbose = parser.isSet(QStringLiteral("verbose"));
+    LinkStack links(program, stderrStatus);
+    ExchangeEngine& engine = links.engine();
     ProgressStatus status(stderrStatus);
     ArchiveReader reader(program, engine, status);
     reader.message = [](const QString& text) { std::fprintf(stderr, "%s\n", qPrintable(text)); };
