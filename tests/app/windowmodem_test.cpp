@@ -109,6 +109,7 @@ TEST_F(ModemPageTest, ControlsWithTheirTextsAndTheSampleBook) {
         EXPECT_EQ(act->text(), a.caption);
         EXPECT_EQ(act->toolTip(), a.hint);
         EXPECT_TRUE(bar->actions().contains(act)) << a.name;
+        EXPECT_EQ(act->iconText(), a.caption); // as the tool bar shows it
     }
     EXPECT_EQ(find<QCheckBox>("CBton")->text(), "тоновый набор");
     EXPECT_EQ(find<QCheckBox>("CBtru")->text(), "межгород");
@@ -172,6 +173,16 @@ TEST_F(ModemPageTest, SavingChoosingAndDeletingConnections) {
     action("Adelete")->trigger();
     EXPECT_EQ(connections(), QStringList({"Абонент", "ОБРАЗЕЦ"}));
     EXPECT_FALSE(readTextLines(phoneBookPath(program)).lines.join('\n').contains("котельная"));
+
+    // The choice is kept in the settings and made again at the next start.
+    choose("ОБРАЗЕЦ");
+    window.reset();
+    window = std::make_unique<TFfots>(program, nullptr, &dialogs, QStringList{slave});
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    EXPECT_EQ(find<QTabWidget>("PCcon")->currentWidget(), find<QWidget>("TSmod"));
+    EXPECT_EQ(find<QComboBox>("CBcon")->currentText(), "ОБРАЗЕЦ");
+    EXPECT_EQ(find<QLineEdit>("Etel")->text(), "525");
 }
 
 TEST_F(ModemPageTest, DialIdentifyBreakAndHangUp) {

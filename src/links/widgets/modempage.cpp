@@ -13,12 +13,15 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QEvent>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QToolBar>
 #include <QValidator>
+
+#include <exception>
 
 namespace fots {
 namespace {
@@ -55,6 +58,7 @@ QCheckBox* checkBox(const QString& name, const QString& caption, const QString& 
 
 QAction* pageAction(const QString& name, const QString& caption, const QString& hint, QWidget* parent) {
     auto* a = new QAction(caption, parent);
+    a->setIconText(caption); // a tool button would drop the dots of "послать..."
     a->setObjectName(name);
     a->setToolTip(hint);
     a->setProperty("category", QStringLiteral("модем"));
@@ -178,7 +182,7 @@ bool ModemPage::eventFilter(QObject* watched, QEvent* event) {
 void ModemPage::prepare() {
     // Read before the settings are applied, so that the saved choice of CBcon finds its entry.
     const Quiet quiet(CBcon);
-    loadBook();
+    loadBook(false);
 }
 
 void ModemPage::started() {
@@ -189,11 +193,18 @@ void ModemPage::started() {
         fillFromConnection(false);
 }
 
-void ModemPage::loadBook() {
-    const QString folder = phoneBookFolder(program());
-    if (!ensureFolder(folder))
-        status().ShowFail(program(), StatusLabel::Device, QStringLiteral("НЕ МОГУ СОЗДАТЬ ДИР"));
-    const QString error = book_.load(phoneBookPath(program()));
+void ModemPage::loadBook(bool createWhenMissing) {
+    const QString path = phoneBookPath(program());
+    if (!createWhenMissing && !QFileInfo::exists(path))
+        return;
+    if (!ensureFolder(phoneBookFolder(program())))
+        status().ShowFail(program(), StatusLabel::Modem, QStringLiteral("НЕ МОГУ СОЗДАТЬ ДИР"));
+    QString error;
+    try {
+        error = book_.load(path);
+    } catch (const std::exception& e) { // the sample book could not be written
+        error = QString::fromUtf8(e.what());
+    }
     if (!error.isEmpty())
         status().ShowFail(program(), StatusLabel::Modem, error);
     CBcon->clear();
@@ -221,9 +232,11 @@ void ModemPage::TSmodShow() {
     status().ShowOk(program(), StatusLabel::Device, QStringLiteral("Связь через модем"));
     status().ShowOk(program(), StatusLabel::Modem, QStringLiteral("Список соединений"));
     {
+        // Before the first choice the settings' one holds.
+        const int chosen = tag_ >= 0 ? tag_ : CBcon->currentIndex();
         const Quiet quiet(CBcon);
-        loadBook();
-        CBcon->setCurrentIndex(tag_ >= 0 && tag_ < CBcon->count() ? tag_ : 0);
+        loadBook(true);
+        CBcon->setCurrentIndex(chosen >= 0 && chosen < CBcon->count() ? chosen : 0);
     }
     CBconClick();
 }

@@ -43,7 +43,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void loadBook();
+    // Reads the phone book into CBcon; a missing book is created with its sample only when
+    // the page is shown. Trouble is said on LMstate.
+    void loadBook(bool createWhenMissing);
     // The fields from the chosen connection; `checkPort` also checks its port.
     void fillFromConnection(bool checkPort);
     void checkModemPort();
