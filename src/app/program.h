@@ -19,6 +19,7 @@ struct Program {
     bool Prepared = false;     // the start-up preparation has run
     bool FromLogger = false;   // exchanges answer from a loaded logger file
     bool PortEventsOff = true; // keeps the port's received-data notification off exchange bytes
+    int ModemState = 1;        // 0 connected, 1 idle, 2 dialling (links/modem.h)
 
     int ImitType = 128; // the device type imitation answers for
 

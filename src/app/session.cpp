@@ -3,14 +3,14 @@
 #include "app/program.h"
 #include "app/status.h"
 #include "devices/registry.h"
+#include "links/modem.h"
 #include "links/portsettings.h"
 #include "protocol/identify.h"
 
 namespace fots {
 
 Session::Session(Program& program, StatusSink& status, QObject* parent)
-    : QObject(parent), program_(program), status_(status), links_(program),
-      receiver_(program, links_.port(), status) {
+    : QObject(parent), program_(program), status_(status), links_(program, status) {
     ExchangeEngine& engine = links_.engine();
     engine.log = [this](const QString& text) { log(text); };
     engine.activateNetPage = [this] { emit netCheckWanted(); };
@@ -91,6 +91,8 @@ void Session::setPortReady(bool ready) {
 }
 
 bool Session::checkPort() {
+    if (program_.ModemState == kModemConnected && confirmBreakingConnection && !confirmBreakingConnection())
+        return portReady_;
     const bool ready = CheckPort(program_, links_.port(), portName_, baudNumber_, status_);
     if (program_.UiReady)
         portReady_ = ready;

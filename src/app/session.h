@@ -12,6 +12,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace fots {
 
 struct Program;
@@ -27,7 +29,7 @@ public:
     Program& program() const { return program_; }
     LinkStack& links() { return links_; }
     // The serial port's raw receive path, shared by the modem dialogue and the debug console.
-    RawReceiver& receiver() { return receiver_; }
+    RawReceiver& receiver() { return links_.receiver(); }
     ExchangeEngine& engine() { return links_.engine(); }
     StatusSink& status() const { return status_; }
 
@@ -53,7 +55,10 @@ public:
     void setExtraPorts(const QStringList& ports) { extraPorts_ = ports; }
     const QStringList& extraPorts() const { return extraPorts_; }
     // The port check: forgets the device, opens and closes the port. True when it is free.
+    // While a modem connection is up it asks confirmBreakingConnection first; a "no" leaves
+    // port, device and connection as they are.
     bool checkPort();
+    std::function<bool()> confirmBreakingConnection;
     // The last port check (made while UiReady) found the port free.
     bool portReady() const { return portReady_; }
     // A port check of a page of its own (the debug console's) made while UiReady.
@@ -131,7 +136,6 @@ private:
     Program& program_;
     StatusSink& status_;
     LinkStack links_;
-    RawReceiver receiver_;
     QString portName_;
     QStringList extraPorts_;
     int baudNumber_ = 9600;

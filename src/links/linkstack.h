@@ -1,9 +1,12 @@
 #pragma once
-// The links of one front, wired once: the serial port, the UDP client, imitation and the
-// exchange engine that chooses among them (and a loaded logger file, when one is set). The
-// window and fots-cli each hold one, through their Session.
+// The links of one front, wired once: the serial port with its raw receive path and the modem
+// dialogue on it, the UDP client, imitation and the exchange engine that chooses among them
+// (and a loaded logger file, when one is set). The window and fots-cli each hold one, through
+// their Session.
 
 #include "links/imitation.h"
+#include "links/modem.h"
+#include "links/rawreceiver.h"
 #include "links/serialport.h"
 #include "links/udplink.h"
 #include "protocol/exchange.h"
@@ -11,14 +14,18 @@
 namespace fots {
 
 struct Program;
+class StatusSink;
 
 class LinkStack {
 public:
-    explicit LinkStack(Program& program);
+    // `status` receives the texts of the modem dialogue and the raw receive path.
+    LinkStack(Program& program, StatusSink& status);
     LinkStack(const LinkStack&) = delete;
     LinkStack& operator=(const LinkStack&) = delete;
 
     SerialPort& port() { return port_; }
+    RawReceiver& receiver() { return receiver_; }
+    ModemDialogue& modem() { return modem_; }
     UdpLink& udp() { return udp_; }
     Imitation& imitation() { return imitation_; }
     ExchangeEngine& engine() { return engine_; }
@@ -32,6 +39,8 @@ private:
     UdpLink udp_;
     Imitation imitation_;
     ExchangeEngine engine_;
+    RawReceiver receiver_;
+    ModemDialogue modem_;
 };
 
 } // namespace fots

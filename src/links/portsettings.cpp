@@ -2,6 +2,7 @@
 
 #include "app/program.h"
 #include "app/status.h"
+#include "links/modem.h"
 #include "links/serialport.h"
 
 #include <QSerialPortInfo>
@@ -49,6 +50,7 @@ const QStringList& stopBitsItems() {
 bool CheckPort(Program& program, SerialPort& port, const QString& name, int baudNumber, StatusSink& status) {
     program.CurNo = -1;
     program.CurType = -1;
+    program.ModemState = kModemIdle;
     if (!program.UiReady)
         return false;
     const QString checking = QStringLiteral("определение состояния порта ") + name;
@@ -82,7 +84,8 @@ void ApplyPortSettings(SerialPort& port, const PortSettingsSelection& s) {
     const int dataCode = s.dataBitsIndex >= 0 && s.dataBitsIndex < 4 ? s.dataBitsIndex : 3;
     port.setDataBits(5 + dataCode);
     port.setParity(s.parityIndex >= 0 && s.parityIndex < 5 ? parities[s.parityIndex] : QSerialPort::NoParity);
-    port.setStopBits(s.stopBitsIndex >= 0 && s.stopBitsIndex < 3 ? stops[s.stopBitsIndex] : QSerialPort::OneStop);
+    port.setStopBits(s.stopBitsIndex >= 0 && s.stopBitsIndex < 3 ? stops[s.stopBitsIndex]
+                                                                 : QSerialPort::OneStop);
     port.setInputTimeout(s.inputTimeoutMs);
 }
 

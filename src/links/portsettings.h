@@ -22,7 +22,8 @@ const QStringList& parityItems();   // none, odd, even, mark, space
 const QStringList& dataBitsItems();
 const QStringList& stopBitsItems();
 
-// The port check run when a port is chosen: forgets the device, then opens and closes the
+// The port check run when a port is chosen: forgets the device and the modem connection (the
+// caller asks first whether a connection may be broken), then opens and closes the
 // port, reporting on the port, device and modem state labels. True when the port is free
 // (PortReady). Does nothing but forget the device while program.UiReady is false.
 bool CheckPort(Program& program, SerialPort& port, const QString& name, int baudNumber, StatusSink& status);

@@ -20,7 +20,9 @@ SerialPort::SerialPort(const Program& program, QObject* parent) : QObject(parent
     connect(&port_, &QSerialPort::errorOccurred, this, &SerialPort::onError);
 }
 
-SerialPort::~SerialPort() { close(); }
+SerialPort::~SerialPort() {
+    close();
+}
 
 void SerialPort::setPortName(const QString& path) {
     name_ = path;
@@ -87,7 +89,9 @@ void SerialPort::close() {
         port_.close();
 }
 
-bool SerialPort::isOpen() const { return port_.isOpen(); }
+bool SerialPort::isOpen() const {
+    return port_.isOpen();
+}
 
 int SerialPort::send(const QByteArray& bytes) {
     if (!port_.isOpen())
@@ -118,8 +122,10 @@ QByteArray SerialPort::read(int n) {
     sinceLastByte.start();
     while (out.size() < n && port_.isOpen()) {
         if (port_.bytesAvailable() > 0) {
-            out += port_.read(n - out.size());
+            const QByteArray chunk = port_.read(n - out.size());
+            out += chunk;
             sinceLastByte.restart();
+            emit dataRead(chunk);
             continue;
         }
         const qint64 left = inputTimeout_ - sinceLastByte.elapsed();
@@ -169,8 +175,10 @@ void SerialPort::onError(QSerialPort::SerialPortError error) {
     if (error == QSerialPort::ReadError || error == QSerialPort::ResourceError) {
         lastError_ = port_.errorString();
         port_.clearError();
-        if (port_.isOpen())
+        if (port_.isOpen()) {
             port_.close();
+            emit vanished();
+        }
     }
 }
 

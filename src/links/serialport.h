@@ -62,6 +62,10 @@ public:
 signals:
     // Bytes that arrived while no exchange held the port and PortEventsOff was false.
     void received(const QByteArray& bytes);
+    // Bytes taken by read(): the modem dialogue watches a connection's data for its end.
+    void dataRead(const QByteArray& bytes);
+    // The port failed while open (the device vanished, the far end closed) and was closed.
+    void vanished();
 
 private:
     void applySettings();

@@ -119,6 +119,8 @@ bool ExchangeEngine::serialExchange(const Tab& request, Tab& reply) {
     PortHold hold(port_);
     const int command = request[4];
     for (int attempt = 1; attempt <= kSerialAttempts; ++attempt) {
+        if (serialLineLost && serialLineLost())
+            return false;
         // Bytes left by an earlier noisy or late reply would be read as this one's answer.
         port_.discardInput(0);
         if (logVisible)

@@ -76,6 +76,9 @@ public:
     std::function<void(const QString&)> log;
     // Runs the network page's activation when a UDP exchange finds no address.
     std::function<void()> activateNetPage;
+    // True when the modem in front of the serial line has reported its connection lost:
+    // no attempt can reach the device then, so none is made.
+    std::function<bool()> serialLineLost;
     LoggerSource* logger = nullptr;
     ImitationSource* imitator = nullptr;
 

@@ -3,9 +3,11 @@
 
 #include "app/devicereading.h"
 #include "base/textfile.h"
+#include "modemsim.h"
 #include "processes.h"
 #include "ptypeer.h"
 #include "simdevice.h"
+#include "simprocess.h"
 #include "testsupport.h"
 
 #include <QCoreApplication>
@@ -116,6 +118,40 @@ TEST_F(CliTest, WrongUsageAndNoDevice) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
         EXPECT_EQ(runCli(c.args).exitCode, c.exitCode);
     }
+}
+
+TEST_F(CliTest, ThroughAModem) {
+    test::SimProcess sim;
+    const QString slave = sim.start(test::simModemOptions());
+    CliRun run = runCli({"identify", "--modem", slave, "--phone", "525", "--pulse"});
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    EXPECT_EQ(run.lines, QStringList{"229 ФОЦ-1 П14 № 2208"});
+    EXPECT_TRUE(run.errors.contains("525 НА СВЯЗИ!"));
+    EXPECT_TRUE(run.errors.contains("связь по модему отключена")); // hung up at the end
+
+    // The modem hung up, so the next command dials again.
+    run = runCli({"archive", "--modem", slave, "--phone", "9W525", "--kind", "day", "--preset", "неделя",
+                  "--json", "--home", home.path()});
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    const QJsonObject archive = QJsonDocument::fromJson(run.lines.value(0).toUtf8()).object();
+    EXPECT_EQ(archive["rows"].toArray().size(), 8); // today and the seven days before
+}
+
+TEST_F(CliTest, AModemCallThatFails) {
+    test::SimProcess sim;
+    const QString slave = sim.start(test::simModemOptions({"--dial", "busy"}));
+    const CliRun run = runCli({"state", "--modem", slave, "--phone", "525"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.errors.contains("номер: 525-НET СВЯЗИ!")) << run.errors.toStdString();
+    EXPECT_TRUE(run.errors.contains("fots-cli: BUSY (занято)")) << run.errors.toStdString();
+
+    const QStringList wrong[] = {
+        {"identify", "--modem", slave},
+        {"identify", "--port", slave, "--phone", "525"},
+        {"identify", "--port", slave, "--modem", slave, "--phone", "525"},
+    };
+    for (const QStringList& args : wrong)
+        EXPECT_EQ(runCli(args).exitCode, 2) << args.join(' ').toStdString();
 }
 
 } // namespace

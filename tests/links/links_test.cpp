@@ -77,7 +77,11 @@ TEST_F(PortCheckTest, SettingsListsAndTheirCodes) {
     } cases[] = {
         {{-1, -1, -1, -1, 1500}, 9600, 8, QSerialPort::NoParity, QSerialPort::OneStop},
         {{13, 2, 0, 1, 3000}, 115200, 5, QSerialPort::EvenParity, QSerialPort::OneAndHalfStop},
-        {{0, 4, 2, 2, 1000}, 9600, 7, QSerialPort::SpaceParity, QSerialPort::TwoStop}, // code 0 keeps the rate
+        {{0, 4, 2, 2, 1000},
+         9600,
+         7,
+         QSerialPort::SpaceParity,
+         QSerialPort::TwoStop}, // code 0 keeps the rate
     };
     for (const auto& c : cases) {
         SerialPort p(program);

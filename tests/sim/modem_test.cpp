@@ -159,3 +159,16 @@ TEST(SimModem, TheTerminalDroppingOffHangsUp) {
     m.dial(); // and it can be called again
     EXPECT_EQ(bytes(m.send(raw(kBroadcast), 10)), kIdentity);
 }
+
+TEST(SimModem, TheCarrierDropsAfterItsTime) {
+    ModemOptions o;
+    o.carrierMs = 2000;
+    Modem m(o);
+    m.dial(); // CONNECT after 300 ms of dialling, the carrier lasts until 2300; now 1000
+    EXPECT_EQ(bytes(m.send(raw(kBroadcast), 10)), kIdentity);
+    EXPECT_EQ(m.wait(1289), QByteArray());
+    EXPECT_EQ(m.wait(1), QByteArray("\r\nNO CARRIER\r\n"));
+    EXPECT_FALSE(m.line.modem()->connected());
+    EXPECT_EQ(m.send(raw(kBroadcast), 500), QByteArray()); // frames reach no calculator now
+    EXPECT_EQ(m.send("AT\r"), QByteArray("AT\r\r\nOK\r\n"));
+}

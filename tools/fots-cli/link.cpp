@@ -6,7 +6,12 @@
 #include "devices/registry.h"
 #include "protocol/identify.h"
 
+#include "links/waiting.h"
+
+#include <QDeadlineTimer>
+
 #include <cstdio>
+#include <stdexcept>
 
 namespace fots::cli {
 namespace {
@@ -21,6 +26,8 @@ int parseNumber(const QString& text, const QString& what, int low, int high) {
 } // namespace
 
 void StderrStatus::show(StatusLabel label, StatusState state, const QString& text) {
+    if (label == StatusLabel::Modem)
+        modemText = text;
     if (!verbose && state == StatusState::Busy)
         return;
     if (label != StatusLabel::Device && !verbose)
@@ -57,6 +64,15 @@ void addLinkOptions(QCommandLineParser& parser) {
     addOptionOnce(parser, {QStringLiteral("timeout"),
                            QStringLiteral("Input time-out in milliseconds, per byte (default 2000)."),
                            QStringLiteral("MS"), QStringLiteral("2000")});
+    addOptionOnce(parser, {QStringLiteral("modem"),
+                           QStringLiteral("Dial the calculator through a modem on this serial port."),
+                           QStringLiteral("PATH")});
+    addOptionOnce(parser,
+                  {QStringLiteral("phone"),
+                   QStringLiteral("The number the modem dials (with its codes, e.g. 9W8W4951234567)."),
+                   QStringLiteral("NUMBER")});
+    addOptionOnce(parser,
+                  {QStringLiteral("pulse"), QStringLiteral("Pulse dialling instead of tone dialling.")});
     addOptionOnce(parser, {QStringLiteral("udp"),
                            QStringLiteral("Reach the calculator over UDP (port 5001 by default)."),
                            QStringLiteral("HOST[:PORT]")});
@@ -82,20 +98,27 @@ Link::Link(Program& program, const QCommandLineParser& parser)
         });
     }
     const bool serial = parser.isSet(QStringLiteral("port"));
+    const bool modem = parser.isSet(QStringLiteral("modem"));
     const bool udp = parser.isSet(QStringLiteral("udp"));
     const bool imitate = parser.isSet(QStringLiteral("imitate"));
-    if (int(serial) + int(udp) + int(imitate) != 1)
-        throw UsageError{QStringLiteral("choose one link: --port PATH, --udp HOST[:PORT] or --imitate TYPE")};
+    if (int(serial) + int(modem) + int(udp) + int(imitate) != 1)
+        throw UsageError{QStringLiteral("choose one link: --port PATH, --modem PATH --phone NUMBER, --udp "
+                                        "HOST[:PORT] or --imitate TYPE")};
+    const QString phone = parser.value(QStringLiteral("phone")).trimmed();
+    if (modem && phone.isEmpty())
+        throw UsageError{QStringLiteral("--modem needs --phone NUMBER")};
+    if (!modem && (parser.isSet(QStringLiteral("phone")) || parser.isSet(QStringLiteral("pulse"))))
+        throw UsageError{QStringLiteral("--phone and --pulse go with --modem PATH")};
     const int timeout =
         parseNumber(parser.value(QStringLiteral("timeout")), QStringLiteral("--timeout"), 1, 600000);
     port.setInputTimeout(timeout);
-    if (serial) {
-        const QString path = parser.value(QStringLiteral("port"));
+    if (serial || modem) {
+        const QString path = parser.value(serial ? QStringLiteral("port") : QStringLiteral("modem"));
         port.setPortName(path);
         port.setBaudRate(
             parseNumber(parser.value(QStringLiteral("baud")), QStringLiteral("--baud"), 50, 4000000));
-        session_.setLinkPage(LinkPage::Com);
-        description_ = path;
+        session_.setLinkPage(serial ? LinkPage::Com : LinkPage::Modem);
+        description_ = serial ? path : path + QStringLiteral(", ") + phone;
     } else if (udp) {
         const QString target = parser.value(QStringLiteral("udp"));
         const int colon = static_cast<int>(target.lastIndexOf(QLatin1Char(':')));
@@ -130,6 +153,36 @@ Link::Link(Program& program, const QCommandLineParser& parser)
         program_.CurType = type;
         program_.CurNo = number;
     }
+    if (modem) {
+        DialPlan plan;
+        plan.phone = phone;
+        plan.tone = !parser.isSet(QStringLiteral("pulse"));
+        dial(plan);
+    }
+}
+
+Link::~Link() {
+    if (session_.linkPage() == LinkPage::Modem && program_.ModemState == kModemConnected)
+        session_.links().modem().AdisconExecute();
+}
+
+void Link::dial(const DialPlan& plan) {
+    session_.links().modem().AcallExecute(plan);
+    QDeadlineTimer deadline(kDialTimeoutMs);
+    while (program_.ModemState == kModemDialling && !deadline.hasExpired())
+        engine().Pause(kWaitSliceMs);
+    if (program_.ModemState == kModemConnected)
+        return;
+    if (program_.ModemState == kModemDialling) {
+        // Closing the port makes the modem give the call up.
+        session_.links().port().close();
+        program_.ModemState = kModemIdle;
+        throw std::runtime_error(QStringLiteral("модем не ответил на вызов %1 за %2 с")
+                                     .arg(plan.phone)
+                                     .arg(kDialTimeoutMs / 1000)
+                                     .toStdString());
+    }
+    throw std::runtime_error(status_.modemText.toStdString());
 }
 
 bool Link::ensureDevice() {

@@ -4,6 +4,7 @@
 #include "app/program.h"
 #include "app/session.h"
 #include "app/status.h"
+#include "links/modem.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -15,6 +16,7 @@ class StderrStatus : public StatusSink {
 public:
     void show(StatusLabel label, StatusState state, const QString& text) override;
     bool verbose = false;
+    QString modemText; // the last text of the modem's state label
 };
 
 struct UsageError {
@@ -30,12 +32,18 @@ void applyPrecisionOption(Program& program, const QCommandLineParser& parser);
 // "229 ФОЦ-1 П14 № 2208"
 QString deviceLine(const Program& program);
 
-// The program's Session (with its link stack: port, UDP client, imitation, exchange engine),
-// set up from the link options.
+// The program's Session (with its link stack: port, UDP client, modem, imitation, exchange
+// engine), set up from the link options. With --modem the modem dials first and hangs up when
+// the link ends.
 class Link {
 public:
-    // Throws UsageError for options that do not fit together or cannot be parsed.
+    // The longest a modem may take to answer a dial.
+    static constexpr int kDialTimeoutMs = 90000;
+
+    // Throws UsageError for options that do not fit together or cannot be parsed, and
+    // std::runtime_error (the modem's answer) when a dial fails.
     Link(Program& program, const QCommandLineParser& parser);
+    ~Link();
     Session& session() { return session_; }
     ExchangeEngine& engine() { return session_.engine(); }
     // Makes sure a device is addressed: identifies it unless --address or --imitate gave one.
@@ -49,6 +57,8 @@ public:
     QString describe() const;
 
 private:
+    void dial(const DialPlan& plan);
+
     Program& program_;
     StderrStatus status_;
     Session session_;

@@ -20,10 +20,10 @@ int logger(Program& program, const QCommandLineParser& parser, const QStringList
     ReportPage checkedOnly;
     applyReportOptions(parser, checkedOnly);
     // Nothing goes on a line: the engine answers from the file.
-    LinkStack links(program);
-    ExchangeEngine& engine = links.engine();
     StderrStatus stderrStatus;
     stderrStatus.verbose = parser.isSet(QStringLiteral("verbose"));
+    LinkStack links(program, stderrStatus);
+    ExchangeEngine& engine = links.engine();
     ProgressStatus status(stderrStatus);
     ArchiveReader reader(program, engine, status);
     reader.message = [](const QString& text) { std::fprintf(stderr, "%s\n", qPrintable(text)); };

@@ -53,6 +53,7 @@ const Opt kOptions[] = {
     {"connect-speed", "B", "the speed in CONNECT (default: --baud or 9600)"},
     {"guard-ms", "MS", "guard time around +++ (default 1000)"},
     {"dial-ms", "MS", "time from the dial command to its answer (default 300)"},
+    {"carrier-ms", "MS", "the carrier drops MS after CONNECT: NO CARRIER, back to commands"},
     {"write-logger", "FILE", "write the archive as a logger file (FILE or a folder) and exit"},
     {"kind", "KIND", "the archive of --write-logger: day or hour (default day)"},
     {"describe", nullptr, "print the device model as JSON and exit"},
@@ -222,6 +223,7 @@ ParseResult parseArguments(const QStringList& arguments) {
                 {"calib-fault", &c.device.calibrationFault, 2, 5},
                 {"guard-ms", &c.line.modemOptions.guardMs, 0, 60000},
                 {"dial-ms", &c.line.modemOptions.dialMs, 0, 600000},
+                {"carrier-ms", &c.line.modemOptions.carrierMs, 0, 86400000},
                 {"connect-speed", &c.line.modemOptions.connectSpeed, 1, 10000000}};
     for (const IntOpt& o : ints)
         if (isSet(o.name)) {

@@ -128,6 +128,7 @@ void SimModem::advance(double nowMs) {
             lastDataMs_ = nowMs;
             plusCount_ = 0;
             plusDoneMs_ = -1;
+            carrierLostMs_ = options_.carrierMs >= 0 ? nowMs + options_.carrierMs : -1;
             break;
         case ModemOptions::Dial::Busy:
             say("BUSY");
@@ -143,6 +144,13 @@ void SimModem::advance(double nowMs) {
             break;
         }
     }
+    if (connected() && carrierLostMs_ >= 0 && nowMs >= carrierLostMs_) {
+        carrierLostMs_ = -1;
+        plusCount_ = 0;
+        plusDoneMs_ = -1;
+        mode_ = Mode::Command;
+        say("NO CARRIER");
+    }
     if (mode_ == Mode::Online && plusDoneMs_ >= 0 && nowMs >= plusDoneMs_) {
         plusCount_ = 0;
         plusDoneMs_ = -1;
@@ -157,6 +165,8 @@ double SimModem::nextDeadline() const {
         d = dialDoneMs_;
     if (mode_ == Mode::Online && plusDoneMs_ >= 0)
         d = d < 0 ? plusDoneMs_ : std::min(d, plusDoneMs_);
+    if (connected() && carrierLostMs_ >= 0)
+        d = d < 0 ? carrierLostMs_ : std::min(d, carrierLostMs_);
     return d;
 }
 
@@ -169,6 +179,7 @@ void SimModem::hangUp() {
     dialDoneMs_ = -1;
     plusCount_ = 0;
     plusDoneMs_ = -1;
+    carrierLostMs_ = -1;
 }
 
 QByteArray SimModem::takeTerminalOutput() {

@@ -16,6 +16,7 @@ struct ModemOptions {
     int connectSpeed = 9600; // "CONNECT 9600"
     int guardMs = 1000;      // silence around "+++"
     int dialMs = 300;        // from the dial command to its answer
+    int carrierMs = -1;      // the carrier drops this long after CONNECT (-1: never)
 };
 
 class SimModem {
@@ -56,6 +57,7 @@ private:
     double lastDataMs_ = -1e18;
     int plusCount_ = 0;
     double plusDoneMs_ = -1; // moment "+++" becomes an escape unless more bytes come
+    double carrierLostMs_ = -1;
 };
 
 } // namespace fots::sim

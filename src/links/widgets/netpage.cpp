@@ -5,14 +5,18 @@
 #include "app/widgets/controls.h"
 #include "app/widgets/indicator.h"
 
+#include <QAction>
+#include <QEvent>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QSpinBox>
 
 namespace fots {
 
-NetPage::NetPage(const PageContext& context) : LinkTab(context, QStringLiteral("TSnet")) {
+NetPage::NetPage(const PageContext& context)
+    : LinkTab(context, QStringLiteral("TSnet")), check_(context.program, context.status, ping_) {
     MEip = new QLineEdit(QStringLiteral("MEip"), this);
     MEip->setObjectName(QStringLiteral("MEip"));
     MEip->setToolTip(QStringLiteral("ввод - проверка сети"));
@@ -37,6 +41,26 @@ NetPage::NetPage(const PageContext& context) : LinkTab(context, QStringLiteral("
             [this](const QString& t) { session().engine().ipAddress = t; });
     connect(SEp, &QSpinBox::valueChanged, this, [this](int v) { session().engine().ipPort = v; });
     connect(&session(), &Session::netCheckWanted, this, [this] { runGuarded([this] { TSnetShow(); }); });
+
+    check_.currentAddress = [this] { return MEip->text(); };
+    bindAction(action(ActionKey::Aping), this, program(), session(), dialogs(), [this] { ApingExecute(); });
+    connect(MEip, &QLineEdit::returnPressed, action(ActionKey::Aping), &QAction::trigger);
+    LNstate->installEventFilter(this);
+    for (QWidget* w : std::initializer_list<QWidget*>{MEip, SEp, LNstate})
+        w->setAccessibleName(w->toolTip());
+}
+
+bool NetPage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == LNstate && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        action(ActionKey::Aping)->trigger();
+        return true;
+    }
+    return LinkTab::eventFilter(watched, event);
+}
+
+void NetPage::ApingExecute() {
+    check_.ApingExecute(MEip->text());
 }
 
 void NetPage::TSnetShow() {
