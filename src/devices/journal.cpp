@@ -11,6 +11,10 @@ bool hasJournal(int type) {
     return type == 229 || type == 230 || type == 234 || type == 235;
 }
 
+bool journalOffered(int type, bool chosenByHand) {
+    return chosenByHand ? type == 229 || type == 230 : hasJournal(type);
+}
+
 Tab JournalPayload(int block, int entry) {
     if (block < 0 || block >= kJournalBlocks || entry < 0 || entry >= kJournalEntries)
         throw FrameError("JournalPayload: no journal entry " + std::to_string(block) + "/" +

@@ -51,6 +51,9 @@ public:
     // Reads up to n bytes, waiting at most the input time-out for each next byte.
     QByteArray read(int n);
 
+    // Discards what was received and not read yet and what waits to be sent.
+    void clearBuffers();
+
     // While an exchange holds the port, received bytes wait for its reads.
     void setHeld(bool held) { held_ = held; }
 
