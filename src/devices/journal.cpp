@@ -1,8 +1,8 @@
 #include "devices/journal.h"
 
+#include "app/program.h"
 #include "base/dates.h"
 #include "base/format.h"
-#include "app/program.h"
 
 #include <algorithm>
 

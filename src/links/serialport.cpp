@@ -20,7 +20,9 @@ SerialPort::SerialPort(const Program& program, QObject* parent) : QObject(parent
     connect(&port_, &QSerialPort::errorOccurred, this, &SerialPort::onError);
 }
 
-SerialPort::~SerialPort() { close(); }
+SerialPort::~SerialPort() {
+    close();
+}
 
 void SerialPort::setPortName(const QString& path) {
     name_ = path;
@@ -87,7 +89,9 @@ void SerialPort::close() {
         port_.close();
 }
 
-bool SerialPort::isOpen() const { return port_.isOpen(); }
+bool SerialPort::isOpen() const {
+    return port_.isOpen();
+}
 
 int SerialPort::send(const QByteArray& bytes) {
     if (!port_.isOpen())

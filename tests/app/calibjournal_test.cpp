@@ -4,8 +4,8 @@
 #include "windowfixture.h"
 
 #include "app/program.h"
-#include "app/widgets/tsgsl.h"
 #include "app/session.h"
+#include "app/widgets/tsgsl.h"
 #include "devices/calibration.h"
 #include "devices/registry.h"
 #include "links/serialport.h"
@@ -115,7 +115,8 @@ TEST_F(CalibJournalTest, PressureCalibrationSendsTheChosenChannels) {
     action("Acal")->trigger();
     ASSERT_EQ(calibrationPayloads().size(), 1);
     EXPECT_EQ(calibrationPayloads()[0][0], char(3));
-    EXPECT_EQ(statusText().contains("калибровка по давлению успешно завершена"), true) << statusText().toStdString();
+    EXPECT_EQ(statusText().contains("калибровка по давлению успешно завершена"), true)
+        << statusText().toStdString();
     EXPECT_FALSE(find<QLineEdit>("EM1Od2")->text().isEmpty());
 
     seen.clear();
@@ -174,14 +175,16 @@ TEST_F(CalibJournalTest, TheJournalShowsEveryEntryAsTheDeviceKeepsIt) {
                     << row;
                 const QJsonArray weights = sys[s].toObject()["weights"].toArray();
                 for (int w = 0; w < 3; ++w)
-                    EXPECT_EQ(QString(grid()->cell(row, 1 + w)).replace(',', '.').toDouble(), weights[w].toDouble())
+                    EXPECT_EQ(QString(grid()->cell(row, 1 + w)).replace(',', '.').toDouble(),
+                              weights[w].toDouble())
                         << row;
             }
         }
         // A value is marked exactly where the entry differs from the older entry after it.
         for (int i = 0; i + 1 < 33; ++i) {
             const QJsonArray now = entries[i].toObject()["configuration"].toObject()["systems"].toArray();
-            const QJsonArray before = entries[i + 1].toObject()["configuration"].toObject()["systems"].toArray();
+            const QJsonArray before =
+                entries[i + 1].toObject()["configuration"].toObject()["systems"].toArray();
             const QJsonArray nw = now[0].toObject()["weights"].toArray();
             const QJsonArray bw = before[0].toObject()["weights"].toArray();
             for (int w = 0; w < 3; ++w) {

@@ -36,9 +36,7 @@ CalibrationPage::CalibrationPage(const PageContext& context) : Page(context, QSt
             calibration->TSkShow();
     });
     layout->addWidget(
-        laterNote(QStringLiteral("Калибровка и служебные команды появятся в следующей версии программы."),
-                  this),
-        1);
+        laterNote(QStringLiteral("Служебные команды появятся в следующей версии программы."), this), 1);
 
     setPopupMenu(QStringLiteral("PMk"),
                  {ActionKey::ASetNO, ActionKey::ASetPar, ActionKey::Acal, ActionKey::AsetWorkTime,

@@ -8,8 +8,6 @@
 #include "app/widgets/tsgsl.h"
 
 #include <QAction>
-#include <QApplication>
-#include <QPalette>
 
 #include <algorithm>
 
@@ -79,7 +77,7 @@ void ChangeJournal::show(const std::vector<JournalRead>& read) {
         grid.setProperty(kGridContent, kJournalContent);
     }
     const auto changes = journalChanges(program, read);
-    const QColor changed = QApplication::palette().color(QPalette::ToolTipBase);
+    const QColor changed(255, 214, 102); // amber: readable on the light and the fixed colours
     for (std::size_t r = kJournalHeadRows; r < changes.size(); ++r)
         for (int c : changes[r]) {
             grid.setCell(int(r), c, rows.cell(int(r), c));
