@@ -65,6 +65,7 @@ TEST_F(CalibJournalTest, TemperatureCalibrationShowsTheOutcomeAndRestoresTheTime
         bool success;
         QString status;   // part of the status text
         QString measured; // the first measured field
+        int payload = 17; // kind, then two singles per system (225 and 227: one system)
     };
     const QList<Case> cases = {
         {229, 0, true, "калибровка по МЕНЬШЕЙ температуре успешно завершена", "норма"},
@@ -72,6 +73,9 @@ TEST_F(CalibJournalTest, TemperatureCalibrationShowsTheOutcomeAndRestoresTheTime
         {229, 4, false, "t°C подачи 2-й системы=", ""},
         {228, 3, false, "t°C обратки 1-й системы=", ""},
         {230, 5, false, "Код 5 не оопознан", ""},
+        {225, 0, true, "калибровка по МЕНЬШЕЙ температуре успешно завершена", "норма", 9},
+        {225, 2, false, "измеренная температура отличается от заданной больше, чем на 1 градус", "", 9},
+        {227, 2, false, "t°C подачи=", "", 9},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type * 10 + c.fault);
@@ -83,7 +87,7 @@ TEST_F(CalibJournalTest, TemperatureCalibrationShowsTheOutcomeAndRestoresTheTime
         action("Acal")->trigger();
         EXPECT_TRUE(statusText().contains(c.status)) << statusText().toStdString();
         ASSERT_EQ(calibrationPayloads().size(), 1);
-        EXPECT_EQ(calibrationPayloads()[0].size(), 17); // kind, then two singles per system
+        EXPECT_EQ(calibrationPayloads()[0].size(), c.payload);
         EXPECT_EQ(calibrationPayloads()[0][0], char(kCalibLower));
         auto* first = find<QLineEdit>("EM1Td1");
         EXPECT_TRUE(first->isVisible());
