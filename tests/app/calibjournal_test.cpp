@@ -38,6 +38,7 @@ protected:
         o.number = number;
         o.calibrationFault = calibrationFault;
         o.systemError = {2, 0};
+        o.deviceError = 1;
         startDevice(o);
         openWindow();
         action("AreadNoTu")->trigger();
@@ -247,6 +248,19 @@ TEST_F(CalibJournalTest, DoubleClicksExplainTheErrorCodes) {
     tabs->setCurrentIndex(1);
     QTest::mouseDClick(systemError, Qt::LeftButton);
     EXPECT_EQ(dialogs.messages.last(), " НОРМА");
+    // The state grid decodes the columns named as the archive's error columns: "уст-ва".
+    TSGSL* state = grid();
+    int device = -1;
+    for (int c = 0; c < state->columnCount(); ++c)
+        if (state->cell(1, c) == "уст-ва")
+            device = c;
+    ASSERT_GE(device, 0);
+    emit state->cellDoubleClicked(2, device);
+    EXPECT_EQ(dialogs.messages.last(), "Код=1:\n\rОшибка АЦП.\n\r");
+    const int shown = dialogs.messages.size();
+    emit state->cellDoubleClicked(1, device); // a header row explains nothing
+    emit state->cellDoubleClicked(2, 0);      // nor does a column of values
+    EXPECT_EQ(dialogs.messages.size(), shown);
     // The archive table's error cell of system 2 asks through the session.
     window->session().announceErrorCell(2, 1, 2);
     EXPECT_TRUE(dialogs.messages.last().startsWith(bit1));
