@@ -86,6 +86,9 @@ public:
     // The archive file opened last, named by the reports of an archive shown from a file.
     void setArchiveFile(const QString& path) { archiveFile_ = path; }
     const QString& archiveFile() const { return archiveFile_; }
+    // A decodable cell was double-clicked (an error column of the archive table): tag 1 device
+    // or 2 system error, the heating system (0 or 1) of the row, the code the cell shows.
+    void announceErrorCell(int tag, int system, int code) { emit errorDecodingWanted(tag, system, code); }
 
     // --- The terminal memo ---------------------------------------------------------------
     // Appends to the memo at its end (the exchange log, dumps), without separators of its own.
@@ -120,6 +123,7 @@ signals:
     void archiveRead();
     void archiveLoaded();
     void archiveShown(int tab);
+    void errorDecodingWanted(int tag, int system, int code);
     void busyStarted();
     void idle();
     void linkPageChanged(fots::LinkPage page);

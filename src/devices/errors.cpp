@@ -1,5 +1,8 @@
 #include "devices/errors.h"
 
+#include "app/program.h"
+#include "devices/family.h"
+
 #include <QtGlobal>
 
 namespace fots {
@@ -162,6 +165,17 @@ std::optional<QString> ErrDecText(int type, int tag, int code) {
     if (*module == TableModule::U128)
         return std::nullopt;
     return ErrText(code, tag == kErrTagDevice ? DevErrTexts(*module) : SysErrTexts(*module));
+}
+
+std::optional<QString> StateErrDecText(const Program& program, int tag, int tabSystem) {
+    const int type = program.CurType;
+    const Family* family = program.families.of(type);
+    if (!family)
+        return ErrDecText(type, tag, 0);
+    const std::optional<int> code = family->ErrorCode(tag, errorSystemOf(type, tabSystem));
+    if (!code)
+        return std::nullopt;
+    return ErrDecText(type, tag, *code);
 }
 
 std::optional<QString> PanelErrDecText(int type, int systemCode) {

@@ -11,6 +11,8 @@
 
 namespace fots {
 
+struct Program;
+
 // What a decodable place of the state display or the archive table carries.
 enum ErrorTag : int {
     kErrTagNone = 0,   // not decodable
@@ -50,5 +52,10 @@ std::optional<QString> ErrDecText(int type, int tag, int code);
 // tab's system, one block per bit named by its bit number. Served for the two-system types
 // (each with its own system table); nothing for the others.
 std::optional<QString> PanelErrDecText(int type, int systemCode);
+
+// The text for a decodable state field: the code kept in the current type's state record for
+// the tag and the system of the selected state tab (230 and 235: system 1). Nothing when the
+// type keeps no such code; "НЕСОВПАДЕНИЕ ТИПА УСТРОЙСТВА" for a type without a family.
+std::optional<QString> StateErrDecText(const Program& program, int tag, int tabSystem);
 
 } // namespace fots

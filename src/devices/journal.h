@@ -42,6 +42,10 @@ constexpr std::size_t kConfigPayloadLength = 40; // image bytes 5..44
 // Whether a type keeps a change journal: 229, 230, 234, 235.
 bool hasJournal(int type);
 
+// Whether "ЖУИ" is offered: after identification for every type with a journal; after a type
+// was chosen by hand (the network settings) for 229 and 230 only.
+bool journalOffered(int type, bool chosenByHand);
+
 // The payload of a request: block 0..2, entry 0..10 (FrameError outside).
 Tab JournalPayload(int block, int entry);
 

@@ -113,6 +113,13 @@ bool SerialPort::sendText(const QString& text) {
     return send(bytes) == bytes.size();
 }
 
+void SerialPort::clearBuffers() {
+    if (!port_.isOpen())
+        return;
+    port_.readAll();
+    port_.clear(QSerialPort::AllDirections);
+}
+
 QByteArray SerialPort::read(int n) {
     QByteArray out;
     if (!port_.isOpen() || n <= 0)

@@ -56,6 +56,9 @@ public:
     // most kDiscardLimitMs in all. Returns the number of bytes discarded.
     int discardInput(int quietMs);
 
+    // Discards what was received and not read yet and what waits to be sent.
+    void clearBuffers();
+
     // While an exchange holds the port, received bytes wait for its reads.
     void setHeld(bool held) { held_ = held; }
 

@@ -6,6 +6,7 @@
 #include "modemsim.h"
 #include "processes.h"
 #include "ptypeer.h"
+#include "simdescribe.h"
 #include "simdevice.h"
 #include "simprocess.h"
 #include "testsupport.h"
@@ -100,6 +101,58 @@ TEST_F(CliTest, IdentificationRetriesDamagedRepliesAndSaysWhatFailed) {
         EXPECT_TRUE((run.lines.join('\n') + run.errors).contains(QString::fromUtf8(c.said)))
             << run.errors.toStdString();
         EXPECT_FALSE(run.errors.contains(QStringLiteral("НЕТ СВЯЗИ")));
+    }
+}
+
+TEST_F(CliTest, JournalOfASimulatedCalculator) {
+    sim::DeviceOptions o;
+    o.type = 234;
+    o.number = 777;
+    sim::SimDevice device(o);
+    test::PtyPeer peer([&](const QByteArray& r) { return TabToStr(device.answer(StrToTab(r))); });
+    const QJsonArray expected = sim::describeDevice(device)["journal"].toArray();
+
+    CliRun run = runCli({"journal", "--port", peer.slavePath(), "--json"});
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    const QJsonObject journal = QJsonDocument::fromJson(run.lines.value(0).toUtf8()).object();
+    EXPECT_TRUE(journal["complete"].toBool());
+    const QJsonArray entries = journal["entries"].toArray();
+    ASSERT_EQ(entries.size(), expected.size());
+    for (int i = 0; i < entries.size(); ++i) {
+        const QJsonObject e = entries[i].toObject();
+        EXPECT_EQ(e["date"].toString(), expected[i].toObject()["date"].toString()) << i;
+        const QJsonArray rows = e["rows"].toArray();
+        ASSERT_EQ(rows.size(), 2);
+        EXPECT_TRUE(rows[1].toArray()[0].toString().endsWith(expected[i].toObject()["time"].toString()));
+    }
+
+    run = runCli({"journal", "--port", peer.slavePath()});
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    EXPECT_EQ(run.lines.size(), 1 + 2 + 66); // the device, two header rows, a row per entry and system
+}
+
+TEST_F(CliTest, ErrorCodesExplained) {
+    struct Case {
+        QStringList args;
+        int exit;
+        QStringList lines;
+    };
+    const QList<Case> cases = {
+        {{"33", "--type", "229"}, 0, {"Код=1:", "Ошибка АЦП.", "Код=32:", "неизвестный"}},
+        {{"0x2", "--type", "234", "--system", "2"},
+         0,
+         {"Код=2:", "Температура первого или второго термопреобразователя меньше 0 или больше 150°C. При "
+                    "возникновении этой ошибки прекращается расчет тепловой энергии."}},
+        {{"0", "--type", "225"}, 0, {" НОРМА"}},
+        {{"5", "--type", "200"}, 2, {"НЕСОВПАДЕНИЕ ТИПА УСТРОЙСТВА"}},
+        {{"x5", "--type", "229"}, 2, {}},
+        {{"5"}, 2, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const CliRun run = runCli(QStringList{"errors"} + c.args);
+        EXPECT_EQ(run.exitCode, c.exit) << run.errors.toStdString();
+        EXPECT_EQ(run.lines, c.lines);
     }
 }
 

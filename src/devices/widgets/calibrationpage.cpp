@@ -3,6 +3,7 @@
 #include "app/program.h"
 #include "app/session.h"
 #include "app/widgets/controls.h"
+#include "devices/widgets/calibrationpanel.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -27,10 +28,15 @@ CalibrationPage::CalibrationPage(const PageContext& context) : Page(context, QSt
     row->addStretch();
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(row);
+    calibration = new CalibrationPanel(session(), dialogs(), action(ActionKey::Acal), this);
+    layout->addWidget(calibration);
+    bind(ActionKey::Acal, [this] { calibration->AcalExecute(); });
+    connect(&session(), &Session::deviceIdentified, this, [this] {
+        if (isCurrent())
+            calibration->TSkShow();
+    });
     layout->addWidget(
-        laterNote(QStringLiteral("Калибровка и служебные команды появятся в следующей версии программы."),
-                  this),
-        1);
+        laterNote(QStringLiteral("Служебные команды появятся в следующей версии программы."), this), 1);
 
     setPopupMenu(QStringLiteral("PMk"),
                  {ActionKey::ASetNO, ActionKey::ASetPar, ActionKey::Acal, ActionKey::AsetWorkTime,
@@ -40,6 +46,10 @@ CalibrationPage::CalibrationPage(const PageContext& context) : Page(context, QSt
     connect(&session(), &Session::deviceIdentified, this,
             [this] { Enok->setText(QString::number(program().CurNo)); });
     connect(&session(), &Session::deviceCleared, Enok, &QLineEdit::clear);
+}
+
+void CalibrationPage::activated() {
+    calibration->TSkShow();
 }
 
 bool CalibrationPage::eventFilter(QObject* watched, QEvent* event) {

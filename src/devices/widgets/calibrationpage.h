@@ -9,6 +9,8 @@ class QToolButton;
 
 namespace fots {
 
+class CalibrationPanel;
+
 class CalibrationPage : public Page {
     Q_OBJECT
 public:
@@ -16,6 +18,7 @@ public:
 
     bool showsConfiguration() const override { return true; }
     bool keepsShownWhileIdentifying() const override { return true; }
+    void activated() override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -23,6 +26,7 @@ protected:
 private:
     QLineEdit* Enok;
     QToolButton* BuNoTu; // bound to the identification action
+    CalibrationPanel* calibration;
 };
 
 } // namespace fots

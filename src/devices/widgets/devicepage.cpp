@@ -9,7 +9,10 @@
 #include "app/widgets/indicator.h"
 #include "app/widgets/tsgsl.h"
 #include "base/textfile.h"
+#include "devices/errors.h"
 #include "devices/registry.h"
+#include "devices/widgets/changejournal.h"
+#include "devices/widgets/errorexplainer.h"
 #include "devices/widgets/statepanel.h"
 #include "links/widgets/linkpages.h"
 #include "links/widgets/portlist.h"
@@ -39,6 +42,7 @@ namespace {
 // What the shared grid shows, kept on the grid: a state log may grow by one row at a time.
 const char* const kGridContent = "content";
 const QString kStateLogContent = QStringLiteral("state log");
+const QString kStateGridContent = QStringLiteral("state");
 
 } // namespace
 
@@ -183,6 +187,19 @@ DevicePage::DevicePage(const PageContext& context) : Page(context, QStringLitera
     connect(POi, &StatePanel::errorFieldDoubleClicked, this, [this](int tag) {
         emit errorFieldDoubleClicked(tag, tabSystem(program(), program().CurType, TCSP->currentIndex()));
     });
+    errors = new ErrorExplainer(program(), dialogs(), action(ActionKey::AErrDec), this);
+    bind(ActionKey::AErrDec, [this] { errors->AErrDecExecute(); });
+    connect(this, &DevicePage::errorFieldDoubleClicked, errors, &ErrorExplainer::decodeStateField);
+    connect(POi, &StatePanel::backgroundDoubleClicked, errors, [this] {
+        errors->PoioldDblClick(tabSystem(program(), program().CurType, TCSP->currentIndex()));
+    });
+    bind(ActionKey::AReadChang, [this] { journal->AReadChangExecute(); });
+    // After the binding, which enables the action: the journal's rules decide from here on.
+    journal = new ChangeJournal(*this, host(), session(), action(ActionKey::AReadChang),
+                                action(ActionKey::Areadstate), action(ActionKey::AreadFileArh));
+    connect(&grid, &QTableWidget::cellDoubleClicked, this, &DevicePage::sgspDblClick);
+    connect(&session(), &Session::errorDecodingWanted, errors,
+            [this](int tag, int, int code) { errors->decodeCell(tag, code); });
 
     connect(&session(), &Session::deviceIdentified, this, &DevicePage::showDevice);
     connect(&session(), &Session::deviceCleared, this, &DevicePage::clearDevice);
@@ -256,7 +273,10 @@ void DevicePage::SEnoChange() {
         program().ImitType = type;
         Etype->setText(CBTu->currentText());
     }
-    if (session().setAddress(type, SEno->value()))
+    const bool valid = session().setAddress(type, SEno->value());
+    if (valid && CBTu->currentIndex() >= 0)
+        journal->typeChosen(type);
+    if (valid)
         status().ShowOk(program(), StatusLabel::Device, QStringLiteral("номер правильный"));
     else
         status().ShowFail(program(), StatusLabel::Device, QStringLiteral("номер должен быть от 1 до 65535"));
@@ -424,7 +444,7 @@ void DevicePage::fillStateGrid(const QStringList heads[2], const QStringList& va
     }
     TSGSL& grid = host().sharedGrid();
     grid.setTextGrid(table);
-    grid.setProperty(kGridContent, QStringLiteral("state"));
+    grid.setProperty(kGridContent, kStateGridContent);
 }
 
 void DevicePage::TstTimer() {
@@ -438,6 +458,18 @@ void DevicePage::TstTimer() {
         return;
     Tst->stop();
     readStateNow();
+}
+
+void DevicePage::sgspDblClick(int row, int column) {
+    TSGSL& grid = host().sharedGrid();
+    const QString content = grid.property(kGridContent).toString();
+    if ((content != kStateGridContent && content != kStateLogContent) || row < grid.fixedRowCount())
+        return;
+    bool number = false;
+    const int code = grid.cell(row, column).trimmed().toInt(&number);
+    const int tag = errorTagOfColumn(program().CurType, grid.cell(1, column));
+    if (number && tag != kErrTagNone)
+        errors->decodeCell(tag, code);
 }
 
 void DevicePage::CBfireClick() {

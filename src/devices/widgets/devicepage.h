@@ -20,6 +20,8 @@ class QToolButton;
 
 namespace fots {
 
+class ChangeJournal;
+class ErrorExplainer;
 class LinkPages;
 class StatePanel;
 
@@ -55,6 +57,8 @@ public:
     void CBstinfClick();
     void BitBtn3Click();
     void AimitExecute();
+    // A double click on the state grid: the error columns are decoded.
+    void sgspDblClick(int row, int column);
 
 signals:
     // A double click on an error field of the state panel (tag 1 device, 2 system): the error
@@ -89,6 +93,8 @@ private:
     QToolButton* BitBtn3;
     QTimer* Tst; // state polling
     StateLog stateLog_;
+    ErrorExplainer* errors;
+    ChangeJournal* journal;
 };
 
 } // namespace fots

@@ -112,6 +112,12 @@ void StatePanel::AExitExecute(QWidget* field) {
     }
 }
 
+void StatePanel::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (!fields_.empty())
+        emit backgroundDoubleClicked();
+    QWidget::mouseDoubleClickEvent(event);
+}
+
 bool StatePanel::eventFilter(QObject* watched, QEvent* event) {
     auto* field = qobject_cast<QWidget*>(watched);
     if (!labelOf(field))

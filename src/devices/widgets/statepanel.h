@@ -10,6 +10,7 @@
 
 class QLabel;
 class QLineEdit;
+class QMouseEvent;
 
 namespace fots {
 
@@ -37,9 +38,12 @@ public:
 signals:
     // A double click on a field with an error tag (1 device, 2 system).
     void errorFieldDoubleClicked(int tag);
+    // A double click on the background while the panel holds fields.
+    void backgroundDoubleClicked();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     QLabel* labelOf(const QWidget* field) const;
