@@ -252,8 +252,14 @@ void TFTOLM::FormCreate() {
         for (const FormComponent& c : components)
             if (c.name == name && c.width > 0)
                 widths << c.width;
-    if (widths.size() == 3)
+    if (widths.size() == 3) {
+        // The window takes the width of its columns, so that each gets its own width back.
+        const QMargins margins = layout()->contentsMargins();
+        resize(widths[0] + widths[1] + widths[2] + 2 * Splitter1->handleWidth() + margins.left() +
+                   margins.right(),
+               height());
         Splitter1->setSizes(widths);
+    }
     goToFolder(QDir::homePath());
 }
 
@@ -285,9 +291,10 @@ void TFTOLM::goToFolder(const QString& path) {
     const QModelIndex index = roots_->mapFromSource(folders_->index(QDir::cleanPath(path)));
     if (!index.isValid())
         return;
-    ShellTreeView1->setCurrentIndex(index);
     ShellTreeView1->scrollTo(index);
     ShellTreeView1->expand(index);
+    // Last: the change lists the files, and the events it lets run may move the model's rows.
+    ShellTreeView1->setCurrentIndex(index);
 }
 
 QString TFTOLM::treePath() const {
@@ -296,6 +303,11 @@ QString TFTOLM::treePath() const {
 
 void TFTOLM::ShellTreeView1Change() {
     const QString path = QDir::toNativeSeparators(treePath());
+    // The model reports the same folder again when it has read more of the disk: the list
+    // and its ticks stay.
+    if (path == listedFolder_)
+        return;
+    listedFolder_ = path;
     setWindowTitle(path);
     const QString separator = QDir::separator();
     folderText_ =

@@ -31,7 +31,6 @@ class Dialogs;
 struct Program;
 
 class TFTOLM : public QDialog {
-    Q_OBJECT
 public:
     // `clock` gives the moment the new names carry.
     TFTOLM(Program& program, Dialogs& dialogs, QWidget* parent = nullptr,
@@ -94,6 +93,7 @@ private:
 
     QFileSystemModel* folders_ = nullptr;
     QSortFilterProxyModel* roots_ = nullptr;
+    QString listedFolder_;               // the folder the list was made for
     QString folderText_;                 // the current folder in double quotes with a final separator
     std::vector<LoggerFileEntry> files_; // one per list item
     std::vector<std::optional<QString>> newNames_; // relative to the TOLM-1 folder
