@@ -5,9 +5,7 @@
 #include "logger/formsettings.h"
 #include "logger/loggerfile.h"
 #include "logger/loggerfiles.h"
-#include "simdescribe.h"
-#include "simdevice.h"
-#include "testsupport.h"
+#include "loggerdisk.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -20,37 +18,9 @@
 namespace fots {
 namespace {
 
-const QDateTime kNow(QDate(2024, 9, 14), QTime(9, 5));
+const QDateTime kNow = test::kLoggerNow;
 
-class LoggerFilesTest : public test::FotsTest {
-protected:
-    void SetUp() override {
-        FotsTest::SetUp();
-        disk = homePath(QStringLiteral("диск"));
-        QDir().mkpath(disk);
-    }
-    // A logger file written by a simulated calculator into the disk folder.
-    QString logger(int type, int number, sim::ArchiveKind kind) {
-        sim::DeviceOptions o;
-        o.type = type;
-        o.number = number;
-        const sim::SimDevice device(o, [] { return kNow; });
-        const sim::LoggerWriteResult w = sim::writeLoggerFile(device, kind, disk);
-        EXPECT_TRUE(w.error.isEmpty()) << w.error.toStdString();
-        return w.path;
-    }
-    QString put(const QString& path, const QByteArray& bytes) {
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        EXPECT_EQ(f.write(bytes), bytes.size());
-        return path;
-    }
-    static QByteArray bytesOf(const QString& path) {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-    }
-    QString disk;
-};
+using LoggerFilesTest = test::LoggerDiskTest;
 
 TEST_F(LoggerFilesTest, NewNamesGoBelowTypeAndFiveDigitNumber) {
     const struct {

@@ -4,9 +4,7 @@
 
 #include "../app/windowfixture.h"
 #include "logger/widgets/tolmwindow.h"
-#include "simdescribe.h"
-#include "simdevice.h"
-#include "testsupport.h"
+#include "loggerdisk.h"
 
 #include <QAction>
 #include <QApplication>
@@ -26,25 +24,10 @@
 namespace fots {
 namespace {
 
-const QDateTime kNow(QDate(2024, 9, 14), QTime(9, 5));
+const QDateTime kNow = test::kLoggerNow;
 
-class TolmWindowTest : public test::FotsTest {
+class TolmWindowTest : public test::LoggerDiskTest {
 protected:
-    void SetUp() override {
-        FotsTest::SetUp();
-        program.home = home.path();
-        disk = homePath(QStringLiteral("диск"));
-        QDir().mkpath(disk);
-    }
-    QString logger(int type, int number, sim::ArchiveKind kind) {
-        sim::DeviceOptions o;
-        o.type = type;
-        o.number = number;
-        const sim::SimDevice device(o, [] { return kNow; });
-        const sim::LoggerWriteResult w = sim::writeLoggerFile(device, kind, disk);
-        EXPECT_TRUE(w.error.isEmpty()) << w.error.toStdString();
-        return w.path;
-    }
     // The window, shown, in the disk folder.
     TFTOLM& open() {
         window = std::make_unique<TFTOLM>(program, dialogs, nullptr, [] { return kNow; });
@@ -78,7 +61,6 @@ protected:
     QString status() const { return find<QLabel>(QStringLiteral("LAind"))->text(); }
     QString target() const { return homePath(QStringLiteral("ДАННЫЕ/АРХИВЫ/TOLM-1")); }
 
-    QString disk;
     test::ScriptedDialogs dialogs;
     std::unique_ptr<TFTOLM> window;
 };

@@ -198,6 +198,9 @@ TFTOLM::TFTOLM(Program& program, Dialogs& dialogs, QWidget* parent, std::functio
     Splitter1->addWidget(GBtolm);
     Splitter1->addWidget(GBNewName);
     Splitter1->setSizes({240, 420, 300});
+    // A wider window widens the list and the new names, not the folder tree.
+    Splitter1->setStretchFactor(1, 2);
+    Splitter1->setStretchFactor(2, 1);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
