@@ -487,7 +487,7 @@ void TFTOLM::AHelpTOLMExecute() {
     auto* browser = new QTextBrowser(help);
     browser->setObjectName(QStringLiteral("helpText"));
     browser->setAccessibleName(QStringLiteral("текст справки"));
-    const TextReadResult own = readTextLines(MakePath(program_.home, {kDataFolder, QStringLiteral("помощь")},
+    const TextReadResult own = readTextLines(MakePath(program_.home, {kDataFolder, QStringLiteral("ПОМОЩЬ")},
                                                       QStringLiteral("TOLMhelp"), QStringLiteral("hlp")));
     if (own.ok)
         browser->setPlainText(own.lines.join(QLatin1Char('\n')));
