@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextBrowser>
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolBar>
@@ -194,6 +195,25 @@ TEST_F(TolmWindowTest, ProgramFolderButtonGoesToTheArchiveFolder) {
     find<QPushButton>(QStringLiteral("BitBtn1"))->click();
     EXPECT_EQ(window->windowTitle(), target());
     EXPECT_EQ(list()->headerItem()->text(0), QLatin1Char('"') + target() + QStringLiteral("/\""));
+}
+
+TEST_F(TolmWindowTest, HelpShowsTheWindowsHelpFileOrTheBuiltInText) {
+    open();
+    auto shownHelp = [this] {
+        find<QAction>(QStringLiteral("AHelpTOLM"))->trigger();
+        const QList<QDialog*> shown = window->findChildren<QDialog*>(QStringLiteral("FhelpTOLM"));
+        EXPECT_EQ(status(), QStringLiteral("готово!"));
+        const QString text =
+            shown.isEmpty() ? QString() : shown.last()->findChild<QTextBrowser*>()->toPlainText();
+        for (QDialog* d : shown)
+            delete d;
+        return text;
+    };
+    EXPECT_TRUE(shownHelp().contains(QStringLiteral("ДАННЫЕ\\АРХИВЫ\\TOLM-1")));
+    QDir().mkpath(homePath(QStringLiteral("ДАННЫЕ/ПОМОЩЬ")));
+    put(homePath(QStringLiteral("ДАННЫЕ/ПОМОЩЬ/TOLMhelp.hlp")),
+        "\xd1\xe2\xee\xff \xf1\xef\xf0\xe0\xe2\xea\xe0\r\n");
+    EXPECT_EQ(shownHelp(), QStringLiteral("Своя справка"));
 }
 
 TEST_F(TolmWindowTest, SettingsGoToAFileOfTheirOwnNeverTheMainOne) {
