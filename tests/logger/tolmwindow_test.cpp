@@ -113,7 +113,8 @@ TEST_F(TolmWindowTest, ClicksTickFilesAndRebuildTheNewNames) {
                            QStringLiteral("- - - - - ")}));
     EXPECT_EQ(status(), QStringLiteral("\"ФОЦ-1 К1(К2)М\",\"№ 31\",\"архив=СУТОЧНЫЙ\""));
     EXPECT_TRUE(QFileInfo(target() + QStringLiteral("/ФОЦ-1 К1(К2)М/00031")).isDir());
-    click(1);
+    list()->setFocus();
+    QTest::keyClick(list(), Qt::Key_Space); // the keyboard ticks as the click does
     EXPECT_EQ(list()->topLevelItem(1)->checkState(0), Qt::Unchecked);
     EXPECT_EQ(newNameLines(), (QStringList{base, QStringLiteral("- - - - - "), QStringLiteral("- - - - - "),
                                            QStringLiteral("- - - - - ")}));

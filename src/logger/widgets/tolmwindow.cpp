@@ -216,6 +216,13 @@ TFTOLM::TFTOLM(Program& program, Dialogs& dialogs, QWidget* parent, std::functio
     connect(LVc, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
         runShowingErrors(this, dialogs_, [this, item] { LVcClick(item); });
     });
+    // The space bar ticks the current file too, for those who work without a mouse.
+    auto* tick = new QAction(LVc);
+    tick->setShortcut(Qt::Key_Space);
+    tick->setShortcutContext(Qt::WidgetShortcut);
+    LVc->addAction(tick);
+    connect(tick, &QAction::triggered, this,
+            [this] { runShowingErrors(this, dialogs_, [this] { LVcClick(LVc->currentItem()); }); });
     FormCreate();
 }
 
