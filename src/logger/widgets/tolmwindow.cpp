@@ -298,13 +298,15 @@ QString TFTOLM::chooseFile() {
 
 void TFTOLM::goToFolder(const QString& path) {
     static_cast<RootsFilter*>(roots_)->addRoot(path);
-    const QModelIndex index = roots_->mapFromSource(folders_->index(QDir::cleanPath(path)));
+    // Persistent: the model reads the disk in a thread of its own and moves rows meanwhile.
+    const QPersistentModelIndex index = roots_->mapFromSource(folders_->index(QDir::cleanPath(path)));
     if (!index.isValid())
         return;
     ShellTreeView1->scrollTo(index);
     ShellTreeView1->expand(index);
     // Last: the change lists the files, and the events it lets run may move the model's rows.
-    ShellTreeView1->setCurrentIndex(index);
+    if (index.isValid())
+        ShellTreeView1->setCurrentIndex(index);
 }
 
 QString TFTOLM::treePath() const {
