@@ -18,7 +18,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QSortFilterProxyModel>
 #include <QSplitter>
 #include <QTextBrowser>
 #include <QTextEdit>
@@ -56,33 +55,16 @@ const char* const kHelpText = R"(<h3>ТОЛМ-1</h3>
 <li>«Перейти в папку с программой» открывает папку ДАННЫЕ\АРХИВЫ\TOLM-1.</li>
 </ul>)";
 
-// The folder tree: the user's home, the mounted removable disks and the program's folder,
-// with the folders that lead to them.
-class RootsFilter : public QSortFilterProxyModel {
-public:
-    QStringList roots;
-
-    void addRoot(const QString& path) {
-        const QString clean = QDir::cleanPath(path);
-        if (!roots.contains(clean)) {
-            roots << clean;
-            invalidateFilter();
-        }
-    }
-
-protected:
-    bool filterAcceptsRow(int row, const QModelIndex& parent) const override {
-        const auto* model = static_cast<const QFileSystemModel*>(sourceModel());
-        const QString path = model->filePath(model->index(row, 0, parent));
-        if (path == QLatin1String("/"))
+// A folder the tree shows: a root, a folder below one, or a folder on the way to one.
+bool leadsToRoot(const QString& path, const QStringList& roots) {
+    if (path == QLatin1String("/"))
+        return true;
+    for (const QString& root : roots)
+        if (path == root || path.startsWith(root + QLatin1Char('/')) ||
+            root.startsWith(path + QLatin1Char('/')))
             return true;
-        for (const QString& root : roots)
-            if (path == root || path.startsWith(root + QLatin1Char('/')) ||
-                root.startsWith(path + QLatin1Char('/')))
-                return true;
-        return false;
-    }
-};
+    return false;
+}
 
 } // namespace
 
@@ -143,17 +125,22 @@ TFTOLM::TFTOLM(Program& program, Dialogs& dialogs, QWidget* parent, std::functio
     folders_ = new QFileSystemModel(this);
     folders_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
     folders_->setRootPath(QStringLiteral("/"));
-    auto* roots = new RootsFilter;
-    roots->setParent(this);
-    roots->roots << QDir::homePath() << QStringLiteral("/media") << QStringLiteral("/run/media")
-                 << QDir::cleanPath(program_.home);
-    roots->setSourceModel(folders_);
-    roots_ = roots;
+    roots_ << QDir::homePath() << QStringLiteral("/media") << QStringLiteral("/run/media")
+           << QDir::cleanPath(program_.home);
     ShellTreeView1 = new QTreeView;
     ShellTreeView1->setObjectName(QStringLiteral("ShellTreeView1"));
     ShellTreeView1->setAccessibleName(QStringLiteral("папки"));
-    ShellTreeView1->setModel(roots_);
-    ShellTreeView1->setRootIndex(roots_->mapFromSource(folders_->index(QStringLiteral("/"))));
+    ShellTreeView1->setModel(folders_);
+    ShellTreeView1->setRootIndex(folders_->index(QStringLiteral("/")));
+    // The tree shows the user's home, the mounted removable disks and the program's folder
+    // (with the folders that lead to them): the rest is hidden as the model reads it.
+    connect(folders_, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex& parent, int first, int last) {
+                for (int row = first; row <= last; ++row)
+                    ShellTreeView1->setRowHidden(
+                        row, parent,
+                        !leadsToRoot(folders_->filePath(folders_->index(row, 0, parent)), roots_));
+            });
     for (int column = 1; column < folders_->columnCount(); ++column)
         ShellTreeView1->hideColumn(column);
     ShellTreeView1->setHeaderHidden(true);
@@ -297,11 +284,15 @@ QString TFTOLM::chooseFile() {
 // --- The folder -------------------------------------------------------------------------------
 
 void TFTOLM::goToFolder(const QString& path) {
-    static_cast<RootsFilter*>(roots_)->addRoot(path);
+    const QString clean = QDir::cleanPath(path);
+    if (!roots_.contains(clean))
+        roots_ << clean;
     // Persistent: the model reads the disk in a thread of its own and moves rows meanwhile.
-    const QPersistentModelIndex index = roots_->mapFromSource(folders_->index(QDir::cleanPath(path)));
+    const QPersistentModelIndex index = folders_->index(clean);
     if (!index.isValid())
         return;
+    for (QModelIndex shown = index; shown.isValid(); shown = shown.parent())
+        ShellTreeView1->setRowHidden(shown.row(), shown.parent(), false);
     ShellTreeView1->scrollTo(index);
     ShellTreeView1->expand(index);
     // Last: the change lists the files, and the events it lets run may move the model's rows.
@@ -310,7 +301,7 @@ void TFTOLM::goToFolder(const QString& path) {
 }
 
 QString TFTOLM::treePath() const {
-    return folders_->filePath(roots_->mapToSource(ShellTreeView1->currentIndex()));
+    return folders_->filePath(ShellTreeView1->currentIndex());
 }
 
 void TFTOLM::ShellTreeView1Change() {

@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QDialog>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -17,7 +18,6 @@ class QFileSystemModel;
 class QGroupBox;
 class QLabel;
 class QPushButton;
-class QSortFilterProxyModel;
 class QSplitter;
 class QTextEdit;
 class QToolBar;
@@ -92,7 +92,7 @@ private:
     QAction* AHelpTOLM = nullptr;
 
     QFileSystemModel* folders_ = nullptr;
-    QSortFilterProxyModel* roots_ = nullptr;
+    QStringList roots_;                  // the folders the tree shows, with those on the way to them
     QString listedFolder_;               // the folder the list was made for
     QString folderText_;                 // the current folder in double quotes with a final separator
     std::vector<LoggerFileEntry> files_; // one per list item
