@@ -95,7 +95,7 @@ private:
 class LinkReader {
 public:
     LinkReader(const CollectOptions& options, const QString& link, const QString& home)
-        : options_(options), links_(program_) {
+        : options_(options), links_(program_, lineStatus_) {
         program_.home = home;
         ExchangeEngine& engine = links_.engine();
         links_.port().setInputTimeout(options.timeoutMs);
@@ -176,7 +176,8 @@ private:
 
     const CollectOptions& options_;
     Program program_;
-    LinkStack links_; // the worker's own: port, UDP client and engine live in its thread
+    WorkerStatus lineStatus_; // texts of the modem dialogue and raw receive path, unused here
+    LinkStack links_;         // the worker's own: port, UDP client and engine live in its thread
 };
 
 } // namespace

@@ -8,7 +8,6 @@
 #include "ptypeer.h"
 #include "simdescribe.h"
 #include "simdevice.h"
-#include "simprocess.h"
 #include "testsupport.h"
 
 #include <QCoreApplication>
@@ -175,7 +174,7 @@ TEST_F(CliTest, WrongUsageAndNoDevice) {
 
 TEST_F(CliTest, ThroughAModem) {
     test::SimProcess sim;
-    const QString slave = sim.start(test::simModemOptions());
+    const QString slave = sim.start(test::simModemOptions()) ? sim.line : QString();
     CliRun run = runCli({"identify", "--modem", slave, "--phone", "525", "--pulse"});
     ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
     EXPECT_EQ(run.lines, QStringList{"229 ФОЦ-1 П14 № 2208"});
@@ -192,7 +191,7 @@ TEST_F(CliTest, ThroughAModem) {
 
 TEST_F(CliTest, AModemCallThatFails) {
     test::SimProcess sim;
-    const QString slave = sim.start(test::simModemOptions({"--dial", "busy"}));
+    const QString slave = sim.start(test::simModemOptions({"--dial", "busy"})) ? sim.line : QString();
     const CliRun run = runCli({"state", "--modem", slave, "--phone", "525"});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.errors.contains("номер: 525-НET СВЯЗИ!")) << run.errors.toStdString();

@@ -12,7 +12,7 @@
 #include "links/serialport.h"
 #include "links/widgets/portlist.h"
 #include "modemsim.h"
-#include "simprocess.h"
+#include "processes.h"
 
 #include <QAction>
 #include <QApplication>
@@ -34,7 +34,7 @@ class ModemPageTest : public test::WindowTest {
 protected:
     // The window with the simulated modem's port offered, on the modem page.
     void openOnModemPage(const QStringList& simOptions = {}) {
-        slave = sim.start(test::simModemOptions(simOptions));
+        slave = sim.start(test::simModemOptions(simOptions)) ? sim.line : QString();
         ASSERT_TRUE(slave.startsWith("/dev/")) << slave.toStdString();
         window = std::make_unique<TFfots>(program, nullptr, &dialogs, QStringList{slave});
         window->show();

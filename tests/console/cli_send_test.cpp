@@ -5,7 +5,7 @@
 #include "console/debugconsole.h"
 #include "console/shippedtables.h"
 #include "devices/family.h"
-#include "simprocess.h"
+#include "processes.h"
 #include "testsupport.h"
 
 #include <QCoreApplication>
@@ -21,11 +21,12 @@ protected:
     void SetUp() override {
         test::FotsTest::SetUp();
         cli = QCoreApplication::applicationDirPath() + QStringLiteral("/../tools/fots-cli");
-        if (!QFileInfo(cli).isExecutable() || !test::SimProcess::built())
+        if (!QFileInfo(cli).isExecutable() || !QFileInfo(test::toolPath(QStringLiteral("fots-sim"))).isExecutable())
             GTEST_SKIP() << "fots-cli or fots-sim is not built next to the tests";
         ASSERT_EQ(InstallShippedTables(program), QStringList());
-        pty = simulator.start({QStringLiteral("--type"), QStringLiteral("225"), QStringLiteral("--number"),
-                               QStringLiteral("22"), QStringLiteral("--seconds"), QStringLiteral("60")});
+        if (simulator.start({QStringLiteral("--type"), QStringLiteral("225"), QStringLiteral("--number"),
+                             QStringLiteral("22"), QStringLiteral("--seconds"), QStringLiteral("60")}))
+            pty = simulator.line;
         ASSERT_TRUE(pty.startsWith(QStringLiteral("/dev/"))) << pty.toStdString();
     }
     void TearDown() override { test::FotsTest::TearDown(); }

@@ -14,7 +14,7 @@
 #include "protocol/exchange.h"
 #include "protocol/identify.h"
 #include "recordingstatus.h"
-#include "simprocess.h"
+#include "processes.h"
 #include "testsupport.h"
 
 #include <QSignalSpy>
@@ -167,7 +167,7 @@ protected:
     // Dials and waits until the call is decided.
     // Starts the simulator as a modem; its pseudo-terminal becomes the port.
     void startModem(SimProcess& sim, const QStringList& options = {}) {
-        const QString slave = sim.start(test::simModemOptions(options));
+        const QString slave = sim.start(test::simModemOptions(options)) ? sim.line : QString();
         ASSERT_TRUE(slave.startsWith("/dev/")) << slave.toStdString();
         port.setPortName(slave);
     }
