@@ -44,10 +44,8 @@ QByteArray arhCsv(const Program& program, const ArhTable& table) {
     QString text;
     if (table.rows.size() >= 2) {
         QStringList heads;
-        const QStringList& top = table.rows[0];
-        const QStringList& bottom = table.rows[1];
-        for (qsizetype c = 0; c < top.size(); ++c)
-            heads << (top[c].trimmed() + QLatin1Char(' ') + bottom.value(c).trimmed()).trimmed();
+        for (int c = 0; c < table.rows[0].size(); ++c)
+            heads << arhColumnName(table, c);
         text += csvLine(heads);
     }
     // The date column (source column 1) is written as dd.mm.yyyy, which spreadsheets read as

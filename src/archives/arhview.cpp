@@ -376,6 +376,13 @@ ArhTable arhTableOf(const Program& program, int type, int kind, int system) {
     return table;
 }
 
+QString arhColumnName(const ArhTable& table, int column) {
+    if (table.rows.size() < 2)
+        return {};
+    return (table.rows[0].value(column).trimmed() + QLatin1Char(' ') + table.rows[1].value(column).trimmed())
+        .trimmed();
+}
+
 ArhTable TCaChange(Program& program, int tab) {
     return ArhTableBuilder(program, tab).table();
 }

@@ -70,6 +70,9 @@ struct ArhTable {
     bool printable = false;        // the last row is a data row ("печать архива" enabled)
 };
 
+// A column's name: its two header rows joined ("ТЕПЛО Гкал").
+QString arhColumnName(const ArhTable& table, int column);
+
 // The rows of a view of the type's family shown under a tab's kind and system.
 ArhTable arhTableOf(const Program& program, int type, int kind, int system);
 
