@@ -8,6 +8,7 @@
 #include "archives/arhread.h"
 #include "archives/widgets/arhchart.h"
 #include "archives/widgets/arhtablemodel.h"
+#include "archives/widgets/arhtableview.h"
 #include "devices/errors.h"
 #include "logger/loggerimport.h"
 #include "protocol/exchange.h"
@@ -47,8 +48,6 @@ const QString kArhFilter = QStringLiteral("Архивы(*.arh)|*.arh|Bсе фа�
 const QString kLoggerFilter =
     QStringLiteral("Архивы TOLM-1|*.225;*.227;*.228;*.229;*.230;*.234;*.235;|Bсе файлы(*.*)|*.*");
 const QString kCsvFilter = QStringLiteral("Таблицы CSV|*.csv|Bсе файлы(*.*)|*.*");
-// The fixed rows' colour of the table ("money green").
-const QColor kMoneyGreen(192, 220, 192);
 
 // The handlers of the page do nothing while the program fills its controls itself.
 class Quiet {
@@ -227,22 +226,9 @@ void ArchivePage::build() {
     TCa->setDrawBase(true);
 
     model_ = new ArhTableModel(this);
-    SGa = new QTableView(this);
+    SGa = new ArhTableView(model_, this);
     SGa->setObjectName(QStringLiteral("SGa"));
     SGa->setAccessibleName(QStringLiteral("таблица архива"));
-    SGa->setModel(model_);
-    SGa->setSelectionMode(QAbstractItemView::ContiguousSelection);
-    SGa->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    SGa->setShowGrid(true);
-    SGa->verticalHeader()->hide();
-    SGa->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    SGa->verticalHeader()->setDefaultSectionSize(SGa->fontMetrics().height() + 6);
-    SGa->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    SGa->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    SGa->horizontalHeader()->setStyleSheet(
-        QStringLiteral(
-            "QHeaderView::section { background-color: %1; border: 1px solid gray; padding: 1px 3px; }")
-            .arg(kMoneyGreen.name()));
     SGa->setContextMenuPolicy(Qt::ActionsContextMenu);
     SGa->addActions({read, stop, print});
 
@@ -457,40 +443,8 @@ void ArchivePage::tableChanged(int firstRow, int lastRow) {
     enable(QStringLiteral("AArhPrint"), printable && !program_.ArhReading);
     enable(QStringLiteral("Asavearh"), printable && !program_.ArhReading);
     AsaveCsv->setEnabled(printable && !program_.ArhReading);
-    widenColumns(firstRow, lastRow);
+    SGa->widenColumns(firstRow, lastRow);
     chart_->follow(&model_->table(), showingFile_ ? kArhDaily : model_->kind());
-}
-
-// Column widths only grow: each to the widest text of its cells and headers. The widest text
-// is sought by length and only the longest few are measured, so that a long table costs
-// little more than its rows.
-void ArchivePage::widenColumns(int firstRow, int lastRow) {
-    const ArhTable& t = model_->table();
-    if (t.rows.size() < 2)
-        return;
-    const QFontMetrics cells = SGa->fontMetrics();
-    const QFontMetrics heads = SGa->horizontalHeader()->fontMetrics();
-    constexpr int kMeasured = 3;
-    const int columns = int(t.rows[0].size());
-    for (int c = 0; c < columns; ++c) {
-        int width =
-            std::max(heads.horizontalAdvance(t.rows[0][c]), heads.horizontalAdvance(t.rows[1][c])) + 12;
-        QList<const QString*> longest;
-        for (int r = std::max(0, firstRow); r <= lastRow && 2 + r < t.rows.size(); ++r) {
-            const QString& text = t.rows[2 + r][c];
-            if (longest.size() < kMeasured || text.size() > longest.last()->size()) {
-                auto at = std::find_if(longest.begin(), longest.end(),
-                                       [&](const QString* s) { return s->size() < text.size(); });
-                longest.insert(at, &text);
-                if (longest.size() > kMeasured)
-                    longest.removeLast();
-            }
-        }
-        for (const QString* text : longest)
-            width = std::max(width, cells.horizontalAdvance(*text) + 5 + 6);
-        if (width > SGa->columnWidth(c))
-            SGa->setColumnWidth(c, width);
-    }
 }
 
 void ArchivePage::LotDblClick() {
@@ -600,11 +554,7 @@ void ArchivePage::recordRead() {
     } else if (!model_->follow()) {
         return;
     }
-    const int last = model_->rowCount() - 1;
-    if (last >= 0) {
-        SGa->selectRow(last);
-        SGa->scrollTo(model_->index(last, 0));
-    }
+    SGa->showLastRow();
 }
 
 void ArchivePage::AstopArhReadExecute() {

@@ -24,13 +24,13 @@ class QRadioButton;
 class QSpinBox;
 class QSplitter;
 class QTabBar;
-class QTableView;
 class QToolButton;
 
 namespace fots {
 
 class ArhChart;
 class ArhTableModel;
+class ArhTableView;
 class ArchiveReader;
 class Dialogs;
 class ExchangeEngine;
@@ -109,7 +109,6 @@ private:
     void setTabs();
     void showDates();
     void tableChanged(int firstRow, int lastRow);
-    void widenColumns(int firstRow, int lastRow);
     void recordRead();
     void enable(const QString& actionName, bool on);
     // Runs a read (of the device or of a logger file) with the page as its display.
@@ -128,7 +127,7 @@ private:
     QCheckBox* CBchart;
     QTabBar* TCa;
     QSplitter* SPa;
-    QTableView* SGa;
+    ArhTableView* SGa;
     ArhTableModel* model_;
     ArhChart* chart_;
     QProgressBar* PBarh;
