@@ -69,8 +69,11 @@ void ArhTableView::showLastRow() {
     const int last = model_->rowCount() - 1;
     if (last < 0)
         return;
-    selectRow(last);
-    scrollTo(model_->index(last, 0));
+    // The selection model directly: selectRow() works through the selection mode and costs
+    // more the longer the table is.
+    const QModelIndex cell = model_->index(last, 0);
+    selectionModel()->setCurrentIndex(cell, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    scrollTo(cell);
 }
 
 } // namespace fots

@@ -1,0 +1,228 @@
+// The archive page's table: the cost of one record added to the table while a read runs, at
+// record 10 and at record 1000 of a 234 hourly read (the goal: at most 1.5 times); the table
+// of the whole hourly ring built at once (goal: under 20 ms); and the whole hourly read of a
+// 234 paced at 9600 baud through the page against the same read through fots-cli (goal:
+// within 5 %), both running at the same time, each on a simulated calculator of its own.
+
+#include "app/dates.h"
+#include "app/program.h"
+#include "app/widgets/dialogs.h"
+#include "archives/arhview.h"
+#include "archives/widgets/archivepage.h"
+#include "archives/widgets/arhtablemodel.h"
+#include "archives/widgets/arhtableview.h"
+#include "links/serialport.h"
+#include "links/udplink.h"
+#include "protocol/exchange.h"
+#include "simdevice.h"
+#include "simline.h"
+#include "simrun.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using namespace fots;
+
+constexpr int kHourlyTab = 4; // "ЧАС 1-Я" of a 234
+
+sim::DeviceOptions calculator234() {
+    sim::DeviceOptions o;
+    o.type = 234;
+    o.number = 2208;
+    o.seed = 7;
+    return o;
+}
+
+class NoStatus : public StatusSink {
+public:
+    void show(StatusLabel, StatusState, const QString&) override {}
+};
+
+// The hourly ring as a read keeps it: newest first, decoded from the calculator's replies.
+std::vector<Tarh234> hourlyRing(Program& program) {
+    const sim::SimDevice device(calculator234());
+    std::vector<Tarh234> records;
+    const int ring = device.ringSize(sim::ArchiveKind::Hour);
+    const int newest = device.reportedNumber(sim::ArchiveKind::Hour) - 1;
+    for (int age = 0; age < ring; ++age) {
+        Tarh234 r{};
+        DecArh(program, device.archiveReply(sim::ArchiveKind::Hour, (newest - age + ring) % ring), r);
+        records.push_back(r);
+    }
+    return records;
+}
+
+struct ShownTable {
+    ShownTable() : view(&model) {
+        program.CurType = 234;
+        program.CurNo = 2208;
+        program.NumFmt = arhNumFmt(2);
+        program.AllRecords = true;
+        ring = hourlyRing(program);
+        // The table's share of the page at 1024 x 700 with the chart shown: about eight rows.
+        view.resize(1000, 220);
+        view.show();
+        QApplication::processEvents();
+    }
+    Program program;
+    std::vector<Tarh234> ring;
+    ArhTableModel model;
+    ArhTableView view;
+};
+
+// One record added while a read runs, as the page adds it: the table follows the archive,
+// widens its columns to the new rows and shows the last row. Measured over the next 10
+// records from `state.range(0)` on, the table then set back.
+void BM_TableFollowsOneRecord(benchmark::State& state) {
+    const std::size_t at = std::size_t(state.range(0));
+    ShownTable t;
+    auto& hours = t.program.archives.U34.ArhHour;
+    constexpr int kBatch = 10;
+    for (auto _ : state) {
+        hours.assign(t.ring.begin(), t.ring.begin() + long(at));
+        t.model.rebuild(t.program, kHourlyTab);
+        t.view.widenColumns(0, t.model.rowCount() - 1);
+        QApplication::processEvents();
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < kBatch; ++i) {
+            hours.push_back(t.ring[at + std::size_t(i)]);
+            const int before = t.model.rowCount();
+            t.model.follow();
+            t.view.widenColumns(before - 1, t.model.rowCount() - 1);
+            t.view.showLastRow();
+            QApplication::processEvents(); // the view lays out and paints what changed
+        }
+        const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
+        state.SetIterationTime(spent.count() / kBatch);
+    }
+    state.counters["rows"] = double(t.model.rowCount());
+}
+BENCHMARK(BM_TableFollowsOneRecord)
+    ->Arg(10)
+    ->Arg(1000)
+    ->UseManualTime()
+    ->Iterations(40)
+    ->Unit(benchmark::kMicrosecond);
+
+// The table of the whole hourly ring (1081 rows of 28 columns) built at once, as the end of a
+// read or a change of tab builds it.
+void BM_TableOfTheWholeHourlyRing(benchmark::State& state) {
+    ShownTable t;
+    t.program.archives.U34.ArhHour = t.ring;
+    for (auto _ : state) {
+        t.model.rebuild(t.program, kHourlyTab);
+        t.view.widenColumns(0, t.model.rowCount() - 1);
+        QApplication::processEvents(); // the view lays out and paints the new table
+    }
+    state.counters["rows"] = double(t.model.rowCount());
+    state.counters["columns"] = double(t.model.columnCount());
+}
+BENCHMARK(BM_TableOfTheWholeHourlyRing)->Unit(benchmark::kMillisecond);
+
+// A calculator paced at `baud` on a pty of its own, run on a thread.
+QString pacedCalculator(int baud) {
+    static std::vector<std::unique_ptr<sim::SimDevice>> devices;
+    static std::vector<std::unique_ptr<sim::SimLine>> lines;
+    devices.push_back(std::make_unique<sim::SimDevice>(calculator234()));
+    sim::LineOptions o;
+    o.baud = baud;
+    lines.push_back(std::make_unique<sim::SimLine>(*devices.back(), o, 1));
+    int fds[2];
+    if (pipe(fds) != 0)
+        return {};
+    std::FILE* out = fdopen(fds[1], "w");
+    sim::SimLine* line = lines.back().get();
+    std::thread([line, out] { sim::runPty(*line, {1200, -1}, out); }).detach();
+    char path[256] = {};
+    std::FILE* in = fdopen(fds[0], "r");
+    if (!std::fgets(path, sizeof path, in))
+        return {};
+    return QString::fromLocal8Bit(path).trimmed();
+}
+
+// The whole hourly read through the page and through fots-cli at the same time.
+void BM_PacedHourlyReadPageAgainstCli(benchmark::State& state) {
+    constexpr int kBaud = 9600;
+    const QString cliPath = QCoreApplication::applicationDirPath() + QStringLiteral("/../tools/fots-cli");
+    const QString pageLine = pacedCalculator(kBaud);
+    const QString cliLine = pacedCalculator(kBaud);
+    if (pageLine.isEmpty() || cliLine.isEmpty()) {
+        state.SkipWithError("the simulators did not start");
+        return;
+    }
+    QTemporaryDir home;
+    Program program;
+    program.home = home.path();
+    program.CurType = 234;
+    program.CurNo = 2208;
+    SerialPort port(program);
+    port.setPortName(pageLine);
+    port.setBaudRate(kBaud);
+    UdpLink udp;
+    ExchangeEngine engine(program, port, udp);
+    NoStatus status;
+    Dialogs dialogs;
+    ArchivePageHost host;
+    host.program = &program;
+    host.engine = &engine;
+    host.status = &status;
+    host.dialogs = &dialogs;
+    ArchivePage page(host);
+    page.resize(1366, 700);
+    page.show();
+    page.findChild<QTabBar*>(QStringLiteral("TCa"))->setCurrentIndex(kHourlyTab);
+
+    double pageSeconds = 0, cliSeconds = 0;
+    for (auto _ : state) {
+        QProcess cli;
+        QElapsedTimer cliClock;
+        cliClock.start();
+        cli.start(cliPath, {QStringLiteral("--home"), home.path(), QStringLiteral("--port"), cliLine,
+                            QStringLiteral("--baud"), QString::number(kBaud), QStringLiteral("archive"),
+                            QStringLiteral("--kind"), QStringLiteral("hour"), QStringLiteral("--json")});
+        QObject::connect(&cli, &QProcess::finished, [&] { cliSeconds = cliClock.nsecsElapsed() / 1e9; });
+        QElapsedTimer pageClock;
+        pageClock.start();
+        page.findChild<QToolButton*>(QStringLiteral("BBread"))->click();
+        pageSeconds = pageClock.nsecsElapsed() / 1e9;
+        while (cli.state() != QProcess::NotRunning) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            cli.waitForFinished(50);
+        }
+        QCoreApplication::processEvents();
+        if (cli.exitCode() != 0)
+            state.SkipWithError(qPrintable(QStringLiteral("fots-cli failed: ") +
+                                           QString::fromUtf8(cli.readAllStandardError())));
+    }
+    state.counters["page_records"] = double(program.archives.U34.ArhHour.size());
+    state.counters["page_s"] = pageSeconds;
+    state.counters["cli_s"] = cliSeconds;
+    state.counters["page_over_cli"] = cliSeconds > 0 ? pageSeconds / cliSeconds : 0;
+}
+BENCHMARK(BM_PacedHourlyReadPageAgainstCli)->Unit(benchmark::kSecond)->Iterations(1);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
