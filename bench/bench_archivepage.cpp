@@ -4,24 +4,23 @@
 // 234 paced at 9600 baud through the page against the same read through fots-cli (goal:
 // within 5 %), both running at the same time, each on a simulated calculator of its own.
 
-#include "app/dates.h"
 #include "app/program.h"
-#include "app/widgets/dialogs.h"
+#include "app/widgets/mainwindow.h"
 #include "archives/arhview.h"
-#include "archives/widgets/archivepage.h"
 #include "archives/widgets/arhtablemodel.h"
 #include "archives/widgets/arhtableview.h"
-#include "links/serialport.h"
-#include "links/udplink.h"
-#include "protocol/exchange.h"
+#include "base/dates.h"
 #include "simdevice.h"
 #include "simline.h"
 #include "simrun.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <benchmark/benchmark.h>
@@ -44,11 +43,6 @@ sim::DeviceOptions calculator234() {
     o.seed = 7;
     return o;
 }
-
-class NoStatus : public StatusSink {
-public:
-    void show(StatusLabel, StatusState, const QString&) override {}
-};
 
 // The hourly ring as a read keeps it: newest first, decoded from the calculator's replies.
 std::vector<Tarh234> hourlyRing(Program& program) {
@@ -152,7 +146,7 @@ QString pacedCalculator(int baud) {
     return QString::fromLocal8Bit(path).trimmed();
 }
 
-// The whole hourly read through the page and through fots-cli at the same time.
+// The whole hourly read through the window's page and through fots-cli at the same time.
 void BM_PacedHourlyReadPageAgainstCli(benchmark::State& state) {
     constexpr int kBaud = 9600;
     const QString cliPath = QCoreApplication::applicationDirPath() + QStringLiteral("/../tools/fots-cli");
@@ -165,24 +159,21 @@ void BM_PacedHourlyReadPageAgainstCli(benchmark::State& state) {
     QTemporaryDir home;
     Program program;
     program.home = home.path();
-    program.CurType = 234;
-    program.CurNo = 2208;
-    SerialPort port(program);
-    port.setPortName(pageLine);
-    port.setBaudRate(kBaud);
-    UdpLink udp;
-    ExchangeEngine engine(program, port, udp);
-    NoStatus status;
-    Dialogs dialogs;
-    ArchivePageHost host;
-    host.program = &program;
-    host.engine = &engine;
-    host.status = &status;
-    host.dialogs = &dialogs;
-    ArchivePage page(host);
-    page.resize(1366, 700);
-    page.show();
-    page.findChild<QTabBar*>(QStringLiteral("TCa"))->setCurrentIndex(kHourlyTab);
+    TFfots window(program, nullptr, nullptr, {pageLine});
+    window.resize(1366, 768);
+    window.show();
+    QCoreApplication::processEvents();
+    auto* ports = window.findChild<QComboBox*>(QStringLiteral("cbC"));
+    ports->setCurrentIndex(ports->findText(pageLine));
+    emit ports->activated(ports->currentIndex());
+    window.findChild<QAction*>(QStringLiteral("AreadNoTu"))->trigger();
+    window.findChild<QTabWidget*>(QStringLiteral("PCW"))
+        ->setCurrentWidget(window.findChild<QWidget*>(QStringLiteral("TSa")));
+    window.findChild<QTabBar*>(QStringLiteral("TCa"))->setCurrentIndex(kHourlyTab);
+    if (program.CurType != 234) {
+        state.SkipWithError("the window did not identify the calculator");
+        return;
+    }
 
     double pageSeconds = 0, cliSeconds = 0;
     for (auto _ : state) {
@@ -195,7 +186,7 @@ void BM_PacedHourlyReadPageAgainstCli(benchmark::State& state) {
         QObject::connect(&cli, &QProcess::finished, [&] { cliSeconds = cliClock.nsecsElapsed() / 1e9; });
         QElapsedTimer pageClock;
         pageClock.start();
-        page.findChild<QToolButton*>(QStringLiteral("BBread"))->click();
+        window.findChild<QToolButton*>(QStringLiteral("BBread"))->click();
         pageSeconds = pageClock.nsecsElapsed() / 1e9;
         while (cli.state() != QProcess::NotRunning) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);

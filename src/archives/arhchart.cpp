@@ -1,6 +1,6 @@
 #include "archives/arhchart.h"
 
-#include "app/dates.h"
+#include "base/dates.h"
 
 namespace fots {
 

@@ -1,6 +1,6 @@
 #include "archives/arhcsv.h"
 
-#include "app/dates.h"
+#include "base/dates.h"
 
 #include <QRegularExpression>
 #include <QSaveFile>

@@ -1,6 +1,7 @@
 #pragma once
 // The real main window against a simulated calculator on a pseudo-terminal, with the
-// questions and messages answered by the test.
+// questions and messages answered by the test. Controls, pages and actions are found by
+// their object names.
 
 #include "app/widgets/dialogs.h"
 #include "app/widgets/mainwindow.h"
@@ -8,11 +9,18 @@
 #include "simdevice.h"
 #include "testsupport.h"
 
+#include <QAction>
 #include <QStringList>
 
 #include <deque>
 #include <functional>
 #include <memory>
+#include <stdexcept>
+
+namespace fots {
+class ExchangeEngine;
+class SerialPort;
+} // namespace fots
 
 namespace fots::test {
 
@@ -27,9 +35,31 @@ public:
         return yes;
     }
     void message(QWidget*, const QString& text) override { messages << text; }
+    // File dialogs: each answers the next of `files` (cancelled when none is left) and notes
+    // where it started and with which filter.
+    QString openFile(QWidget*, const QString&, const QString& folder, const QString& filter) override {
+        return nextFile(folder, filter);
+    }
+    QString saveFile(QWidget*, const QString&, const QString& path, const QString& filter) override {
+        return nextFile(path, filter);
+    }
     std::deque<bool> answers;
     QStringList questions;
     QStringList messages;
+    std::deque<QString> files;
+    QStringList fileStarts; // the folder (open) or proposed path (save) of each file dialog
+    QStringList fileFilters;
+
+private:
+    QString nextFile(const QString& start, const QString& filter) {
+        fileStarts << start;
+        fileFilters << filter;
+        if (files.empty())
+            return {};
+        QString f = files.front();
+        files.pop_front();
+        return f;
+    }
 };
 
 class WindowTest : public FotsTest {
@@ -40,9 +70,21 @@ protected:
     TFfots& openWindow();
     void TearDown() override;
 
-    template <typename T> T* find(const QString& name) const { return window->findChild<T*>(name); }
-    QAction* action(const QString& name) const { return window->actions[name]; }
+    // The window's object of that name and class; throws (failing the test) when there is none.
+    template <typename T> T* find(const QString& name) const {
+        T* found = window->findChild<T*>(name);
+        if (!found)
+            throw std::runtime_error("no " + name.toStdString() + " in the window");
+        return found;
+    }
+    QAction* action(const QString& name) const { return find<QAction>(name); }
+    // Chooses the port in the port list as the user does.
+    void choosePort(const QString& path);
+    // The port state label in the success colour: the last port check found the port free.
+    bool portReady() const;
     QString statusText() const;
+    ExchangeEngine& engine() const;
+    SerialPort& port() const;
     // The requests the device got, by command code.
     int requests(int command) const;
 

@@ -1,7 +1,7 @@
 // What the chart draws: the columns it offers, their values oldest first, the time labels,
 // bars for differences and no point for the totals row.
 
-#include "app/dates.h"
+#include "base/dates.h"
 #include "archives/arhchart.h"
 #include "testsupport.h"
 

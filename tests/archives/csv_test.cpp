@@ -1,7 +1,7 @@
 // The shown table as CSV for spreadsheets: byte-order mark, ";" cells, decimal commas, one
 // joined header row, dates a spreadsheet reads as dates.
 
-#include "app/dates.h"
+#include "base/dates.h"
 #include "archives/arhcsv.h"
 #include "testsupport.h"
 

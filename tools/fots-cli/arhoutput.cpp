@@ -1,7 +1,7 @@
 #include "arhoutput.h"
 
-#include "app/dates.h"
 #include "archives/arhcsv.h"
+#include "base/dates.h"
 #include "archives/arhfile.h"
 #include "archives/arhview.h"
 #include "commands.h"

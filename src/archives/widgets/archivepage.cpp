@@ -1,14 +1,16 @@
 #include "archives/widgets/archivepage.h"
 
-#include "app/dates.h"
-#include "app/paths.h"
+#include "app/session.h"
 #include "app/widgets/dialogs.h"
+#include "app/widgets/indicator.h"
 #include "archives/arhcsv.h"
 #include "archives/arhfile.h"
 #include "archives/arhread.h"
 #include "archives/widgets/arhchart.h"
 #include "archives/widgets/arhtablemodel.h"
 #include "archives/widgets/arhtableview.h"
+#include "base/dates.h"
+#include "base/paths.h"
 #include "devices/errors.h"
 #include "logger/loggerimport.h"
 #include "protocol/exchange.h"
@@ -48,6 +50,26 @@ const QString kArhFilter = QStringLiteral("Архивы(*.arh)|*.arh|Bсе фа�
 const QString kLoggerFilter =
     QStringLiteral("Архивы TOLM-1|*.225;*.227;*.228;*.229;*.230;*.234;*.235;|Bсе файлы(*.*)|*.*");
 const QString kCsvFilter = QStringLiteral("Таблицы CSV|*.csv|Bсе файлы(*.*)|*.*");
+
+// A filter of the form "Name|*.a;*.b|Name|*.*" as the file dialogs take it: "Name (*.a *.b);;
+// Name (*)". Extensions are offered in every letter case the program writes them in.
+QString qtFilter(const QString& filter) {
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList entries;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QStringList patterns;
+        for (const QString& p : parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            const QString pattern = p == QLatin1String("*.*") ? QStringLiteral("*") : p;
+            for (const QString& variant :
+                 {pattern, pattern.toLower(), pattern.toUpper(),
+                  pattern.left(2) + pattern.mid(2, 1).toUpper() + pattern.mid(3).toLower()})
+                if (!patterns.contains(variant))
+                    patterns << variant;
+        }
+        entries << parts[i] + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+    }
+    return entries.join(QStringLiteral(";;"));
+}
 
 // The handlers of the page do nothing while the program fills its controls itself.
 class Quiet {
@@ -92,9 +114,8 @@ QDateEdit* datePicker(const QString& name, const QString& accessible, QWidget* p
 
 } // namespace
 
-ArchivePage::ArchivePage(ArchivePageHost host, QWidget* parent)
-    : QWidget(parent), host_(std::move(host)), program_(*host_.program) {
-    setObjectName(QStringLiteral("TSa"));
+ArchivePage::ArchivePage(const PageContext& context)
+    : Page(context, QStringLiteral("TSa")), program_(context.program) {
     build();
     wire();
 }
@@ -160,16 +181,6 @@ void ArchivePage::build() {
     options->addWidget(EnUpdate);
     top->addLayout(options);
 
-    // The actions of the page, the window's own where it has them.
-    auto actionOf = [this](const QString& name, const QString& caption, const QString& hint) {
-        QAction* a = host_.action ? host_.action(name) : nullptr;
-        if (!a) {
-            a = new QAction(caption, this);
-            a->setObjectName(name);
-            a->setToolTip(hint);
-        }
-        return a;
-    };
     auto button = [this](const QString& name, QAction* action) {
         auto* b = new QToolButton(this);
         b->setObjectName(name);
@@ -178,19 +189,12 @@ void ArchivePage::build() {
         b->setAccessibleName(action->text());
         return b;
     };
-    QAction* read = actionOf(QStringLiteral("AreadArh"), QStringLiteral("архив"),
-                             QStringLiteral("читать суточный архив"));
-    QAction* stop = actionOf(QStringLiteral("AstopArhRead"), QStringLiteral("стоп"),
-                             QStringLiteral("остановить чтение архива"));
-    QAction* save = actionOf(QStringLiteral("Asavearh"), QStringLiteral("запись архива"),
-                             QStringLiteral("запись архива в файл"));
-    QAction* load = actionOf(QStringLiteral("AreadFileArh"), QStringLiteral("чтение архива"),
-                             QStringLiteral("читать архив из файла"));
-    load->setCheckable(true);
-    QAction* tolm = actionOf(QStringLiteral("AGetDataLogger"), QStringLiteral("чтение из носилки"),
-                             QStringLiteral("чтение архива из файла TOLM-1 и др."));
-    QAction* print = actionOf(QStringLiteral("AArhPrint"), QStringLiteral("печать архива"),
-                              QStringLiteral("пр.просмотр и печать архива"));
+    QAction* read = action(ActionKey::AreadArh);
+    QAction* stop = action(ActionKey::AstopArhRead);
+    QAction* save = action(ActionKey::Asavearh);
+    QAction* load = action(ActionKey::AreadFileArh);
+    QAction* tolm = action(ActionKey::AGetDataLogger);
+    QAction* print = action(ActionKey::AArhPrint);
     AsaveCsv = new QAction(
         QIcon::fromTheme(QStringLiteral("x-office-spreadsheet"), style()->standardIcon(QStyle::SP_FileIcon)),
         QStringLiteral("CSV"), this);
@@ -229,8 +233,6 @@ void ArchivePage::build() {
     SGa = new ArhTableView(model_, this);
     SGa->setObjectName(QStringLiteral("SGa"));
     SGa->setAccessibleName(QStringLiteral("таблица архива"));
-    SGa->setContextMenuPolicy(Qt::ActionsContextMenu);
-    SGa->addActions({read, stop, print});
 
     chart_ = new ArhChart(this);
     SPa = new QSplitter(Qt::Vertical, this);
@@ -259,42 +261,57 @@ void ArchivePage::build() {
     const QDate today = QDate::currentDate();
     DTPb->setDate(today);
     DTPe->setDate(today);
+    setPopupMenu(QStringLiteral("PMa"), {ActionKey::AreadArh, ActionKey::AstopArhRead, ActionKey::AArhPrint},
+                 SGa);
 }
 
 void ArchivePage::wire() {
-    auto guarded = [this](auto handler) {
+    // The controls' handlers run only while UiReady: the page sets its controls itself with
+    // UiReady cleared.
+    auto guarded = [this](void (ArchivePage::*handler)()) {
         return [this, handler] {
             if (program_.UiReady)
                 (this->*handler)();
         };
     };
-    connect(TCa, &QTabBar::currentChanged, this, guarded(&ArchivePage::TCaChange));
+    handle(TCa, &QTabBar::currentChanged, guarded(&ArchivePage::TCaChange));
     for (QRadioButton* r : presets_)
-        connect(r, &QRadioButton::clicked, this, guarded(&ArchivePage::RGdtpClick));
-    connect(DTPb, &QDateEdit::dateChanged, this, guarded(&ArchivePage::DTPbChange));
-    connect(DTPe, &QDateEdit::dateChanged, this, guarded(&ArchivePage::DTPbChange));
+        handle(r, &QRadioButton::clicked, guarded(&ArchivePage::RGdtpClick));
+    handle(DTPb, &QDateEdit::dateChanged, guarded(&ArchivePage::DTPbChange));
+    handle(DTPe, &QDateEdit::dateChanged, guarded(&ArchivePage::DTPbChange));
+    handle(SEprec, &QSpinBox::valueChanged, guarded(&ArchivePage::SEprecChange));
     connect(EnUpdate, &QCheckBox::toggled, this, [this](bool on) {
         if (reader_)
             reader_->EnUpdate = on;
     });
-    connect(SEprec, &QSpinBox::valueChanged, this, guarded(&ArchivePage::SEprecChange));
     Lot->installEventFilter(this);
     Ldo->installEventFilter(this);
     connect(SGa, &QTableView::pressed, this, &ArchivePage::SGaMouseDown);
-    connect(SGa, &QTableView::doubleClicked, this, guarded(&ArchivePage::SGaDblClick));
-    connect(BBread->defaultAction(), &QAction::triggered, this, guarded(&ArchivePage::AreadArhExecute));
-    connect(BBstop->defaultAction(), &QAction::triggered, this, [this] { AstopArhReadExecute(); });
-    connect(BBsave->defaultAction(), &QAction::triggered, this, guarded(&ArchivePage::AsavearhExecute));
-    connect(BBload->defaultAction(), &QAction::triggered, this, [this](bool checked) {
-        if (program_.UiReady)
-            AreadFileArhExecute(checked);
+    handle(SGa, &QTableView::doubleClicked, guarded(&ArchivePage::SGaDblClick));
+    bind(ActionKey::AreadArh, [this] { AreadArhExecute(); });
+    bind(
+        ActionKey::AstopArhRead, [this] { AstopArhReadExecute(); }, kWhileBusy);
+    bind(ActionKey::Asavearh, [this] { AsavearhExecute(); });
+    bind(ActionKey::AreadFileArh,
+         [this] { AreadFileArhExecute(action(ActionKey::AreadFileArh)->isChecked()); });
+    bind(ActionKey::AGetDataLogger, [this] { AGetDataLoggerExecute(); });
+    bind(ActionKey::AErrDec, [this] { AErrDecExecute(); });
+    handle(AsaveCsv, &QAction::triggered, [this] {
+        if (program_.UiReady && !session().busy())
+            AsaveCsvExecute();
     });
-    connect(BBtolm->defaultAction(), &QAction::triggered, this, guarded(&ArchivePage::AGetDataLoggerExecute));
-    connect(AsaveCsv, &QAction::triggered, this, guarded(&ArchivePage::AsaveCsvExecute));
     connect(CBchart, &QCheckBox::toggled, chart_, &QWidget::setVisible);
     connect(model_, &ArhTableModel::rowsFollowed, this, &ArchivePage::tableChanged);
     connect(model_, &QAbstractItemModel::modelReset, this,
             [this] { tableChanged(0, model_->rowCount() - 1); });
+    // A device identified elsewhere brings its family's tabs when the page is shown next.
+    connect(&session(), &Session::deviceIdentified, this, [this] {
+        if (isCurrent())
+            TSaShow();
+    });
+    action(ActionKey::AstopArhRead)->setEnabled(false);
+    action(ActionKey::Asavearh)->setEnabled(false);
+    action(ActionKey::AArhPrint)->setEnabled(false);
 }
 
 bool ArchivePage::eventFilter(QObject* watched, QEvent* event) {
@@ -306,8 +323,7 @@ bool ArchivePage::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void ArchivePage::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
+void ArchivePage::activated() {
     TSaShow();
 }
 
@@ -323,26 +339,12 @@ int ArchivePage::currentKind() const {
     return tables->ArhTabKind[std::size_t(tab)];
 }
 
-const ArhTable& ArchivePage::table() const {
-    return model_->table();
-}
-
-QStringList ArchivePage::chartColumns() const {
-    return chart_->chosen();
-}
-
-void ArchivePage::setChartColumns(const QStringList& names) {
-    chart_->setChosen(names);
-}
-
-void ArchivePage::enable(const QString& actionName, bool on) {
-    for (QToolButton* b : {BBread, BBstop, BBsave, BBload, BBcsv, BBtolm, BBprint})
-        if (b->defaultAction()->objectName() == actionName)
-            b->defaultAction()->setEnabled(on);
+void ArchivePage::enable(ActionKey key, bool on) {
+    action(key)->setEnabled(on);
 }
 
 QString ArchivePage::folderOfDevice() const {
-    return arhFolder(program_, [this](const QString& text) { host_.dialogs->message(window(), text); });
+    return arhFolder(program_, [this](const QString& text) { dialogs().message(window(), text); });
 }
 
 void ArchivePage::setTabs() {
@@ -372,16 +374,15 @@ void ArchivePage::showDates() {
 void ArchivePage::TSaShow() {
     if (!program_.UiReady)
         return;
-    if (program_.CurNo >= 0 && program_.CurType >= 0)
-        host_.status->ShowOk(program_, StatusLabel::Device, QStringLiteral("НА СВЯЗИ!"));
-    else if (host_.portState)
-        host_.status->ShowBusy(program_, StatusLabel::Device, host_.portState());
-    // A loaded archive file stays shown until its action is unchecked.
+    session().showLinkState();
+    // A read in progress keeps its table; a loaded archive file stays shown until its action
+    // is unchecked.
     if (program_.CurType < 0 || program_.ArhReading || showingFile_)
         return;
     if (!arhTablesOf(program_.CurType)) {
         model_->clear();
-        host_.dialogs->message(window(), QStringLiteral("TFfots.TSaShow:НЕСОВПАДЕНИЕ ТИПА УСТРОЙСТВА"));
+        setTabs();
+        dialogs().message(window(), QStringLiteral("TFfots.TSaShow:НЕСОВПАДЕНИЕ ТИПА УСТРОЙСТВА"));
         return;
     }
     setTabs();
@@ -393,10 +394,10 @@ void ArchivePage::RGdtpClick() {
     for (int i = 0; i < presets_.size(); ++i)
         if (presets_[i]->isChecked())
             item = i;
-    const QString box = fots::RGdtpClick(program_, *host_.status, item, arhTypeOfKind(currentKind()),
-                                         host_.today ? host_.today() : QDate::currentDate());
+    const QString box =
+        fots::RGdtpClick(program_, status(), item, arhTypeOfKind(currentKind()), QDate::currentDate());
     if (!box.isEmpty()) {
-        host_.dialogs->message(window(), box);
+        dialogs().message(window(), box);
         return;
     }
     showDates();
@@ -421,11 +422,11 @@ void ArchivePage::TCaChange() {
         return;
     const ArhTables* tables = arhTablesOf(program_.CurType);
     if (!tables) {
-        host_.dialogs->message(window(), QStringLiteral("TFfots.TCaChange:НЕСОВПАДЕНИЕ ТИПА УСТРОЙСТВА:") +
-                                             QString::number(program_.CurType));
+        dialogs().message(window(), QStringLiteral("TFfots.TCaChange:НЕСОВПАДЕНИЕ ТИПА УСТРОЙСТВА:") +
+                                        QString::number(program_.CurType));
         return;
     }
-    QAction* read = BBread->defaultAction();
+    QAction* read = action(ActionKey::AreadArh);
     const bool daily = arhTypeOfKind(tables->ArhTabKind[std::size_t(tab)]) == TArhiveType::atDay;
     read->setToolTip(QStringLiteral("чтение ") + tables->ArhTabWords[tab] + QStringLiteral(" архива"));
     read->setIcon(daily ? QIcon::fromTheme(QStringLiteral("x-office-calendar"),
@@ -433,38 +434,41 @@ void ArchivePage::TCaChange() {
                         : QIcon::fromTheme(QStringLiteral("appointment-soon"),
                                            style()->standardIcon(QStyle::SP_FileDialogListView)));
     showingFile_ = false;
-    BBload->defaultAction()->setChecked(false);
+    action(ActionKey::AreadFileArh)->setChecked(false);
     model_->rebuild(program_, tab);
     followStarted_ = program_.ArhReading;
 }
 
 void ArchivePage::tableChanged(int firstRow, int lastRow) {
-    const bool printable = model_->table().printable;
-    enable(QStringLiteral("AArhPrint"), printable && !program_.ArhReading);
-    enable(QStringLiteral("Asavearh"), printable && !program_.ArhReading);
-    AsaveCsv->setEnabled(printable && !program_.ArhReading);
+    const bool offered = model_->table().printable && !program_.ArhReading;
+    enable(ActionKey::AArhPrint, offered);
+    enable(ActionKey::Asavearh, offered);
+    AsaveCsv->setEnabled(offered);
     SGa->widenColumns(firstRow, lastRow);
-    chart_->follow(&model_->table(), showingFile_ ? kArhDaily : model_->kind());
+    chart_->follow(&model_->table(), showingFile_ ? fileKind_ : model_->kind());
 }
 
 void ArchivePage::LotDblClick() {
     const TArhiveType kind = arhTypeOfKind(currentKind());
+    bool held = false;
     withArhStore(program_.archives, program_.CurType, [&](const auto& store) {
         const auto& records = store.of(kind);
         if (records.empty())
             return; // nothing read yet: the range stays
+        held = true;
         const Quiet quiet(program_);
         DTPb->setDate(recordDayToDate(arhPart(records.back(), 0).Day));
         DTPe->setDate(recordDayToDate(arhPart(records.front(), 0).Day));
     });
+    if (!held)
+        return;
     fots::DTPbChange(program_);
     TCaChange();
 }
 
 void ArchivePage::SEprecChange() {
     program_.NumFmt = arhNumFmt(SEprec->value());
-    if (host_.precisionChanged)
-        host_.precisionChanged();
+    session().announceNumberFormatChanged();
     if (showingFile_)
         model_->show(arhTableOf(program_, program_.CurType, fileKind_, 0));
     else
@@ -475,6 +479,8 @@ void ArchivePage::SGaMouseDown(const QModelIndex& cell) {
     pressed_ = cell;
 }
 
+// Every row of the model is a data row (the grid's rows from the third on): the column's
+// second header tells which error the cell holds.
 void ArchivePage::SGaDblClick() {
     if (!pressed_.isValid())
         return;
@@ -484,49 +490,49 @@ void ArchivePage::SGaDblClick() {
     int code = model_->data(pressed_).toString().trimmed().toInt(&number);
     if (!number)
         code = -1;
-    const int tag = errorTagOfColumn(program_.CurType, header);
-    if (host_.decodeError)
-        host_.decodeError(tag, code);
+    session().setErrorToDecode(errorTagOfColumn(program_.CurType, header), code);
+    action(ActionKey::AErrDec)->trigger();
+}
+
+void ArchivePage::AErrDecExecute() {
+    const Session::ErrorToDecode e = session().errorToDecode();
+    if (const std::optional<QString> text = ErrDecText(program_.CurType, e.tag, e.code))
+        dialogs().message(window(), *text);
 }
 
 void ArchivePage::AreadArhExecute() {
     if (program_.ArhReading)
         return; // a second press while a read runs does nothing
     if (program_.CurNo < 0 || program_.CurType < 0) {
-        if (host_.identify)
-            host_.identify();
-        else
-            identifyDevice(program_, *host_.engine);
-        if (program_.CurNo >= 0 && program_.CurType >= 0 && arhTablesOf(program_.CurType))
+        if (session().ensureIdentified() && arhTablesOf(program_.CurType))
             setTabs();
     }
     if (DTPb->date() > DTPe->date()) {
         const Quiet quiet(program_);
         DTPb->setDate(DTPe->date());
     }
-    if (host_.select)
-        host_.select();
+    host().showPage(*this);
     runReading([this](ArchiveReader& reader) { reader.AreadArhExecute(arhTypeOfKind(currentKind())); });
     if (program_.CurType >= 0 && arhTablesOf(program_.CurType)) {
         showDates();
         TCaChange();
     }
-    enable(QStringLiteral("AArhPrint"), model_->table().printable);
-    enable(QStringLiteral("Asavearh"), model_->table().printable);
     chart_->refresh();
+    session().announceArchiveRead();
 }
 
 template <class Read> void ArchivePage::runReading(Read&& read) {
-    ArchiveReader reader(program_, *host_.engine, *host_.status);
+    const Session::BusyScope busy(session());
+    ArchiveReader reader(program_, session().engine(), status());
     reader.EnUpdate = EnUpdate->isChecked();
-    reader.memoVisible = host_.memoVisible && host_.memoVisible();
-    reader.memo = host_.memo;
-    reader.message = [this](const QString& text) { host_.dialogs->message(window(), text); };
+    reader.memoVisible = session().terminalShown();
+    reader.memo = [this](const QString& text) { session().log(text); };
+    reader.message = [this](const QString& text) { dialogs().message(window(), text); };
     reader.recordAdded = [this] { recordRead(); };
     reader.readingChanged = [this](bool reading) {
-        enable(QStringLiteral("AstopArhRead"), reading);
-        for (const char* name : {"Asavearh", "AreadFileArh", "AGetDataLogger", "AArhPrint"})
-            enable(QString::fromLatin1(name), !reading);
+        enable(ActionKey::AstopArhRead, reading);
+        for (ActionKey key : {ActionKey::Asavearh, ActionKey::AArhPrint})
+            enable(key, !reading);
         AsaveCsv->setEnabled(!reading);
     };
     reader.progressShown = [this](int maximum) {
@@ -541,6 +547,7 @@ template <class Read> void ArchivePage::runReading(Read&& read) {
     read(reader);
     reader_ = nullptr;
     PBarh->hide();
+    enable(ActionKey::AstopArhRead, false);
 }
 
 // A record was kept by the read: the table follows, its last row in view.
@@ -559,61 +566,59 @@ void ArchivePage::recordRead() {
 
 void ArchivePage::AstopArhReadExecute() {
     program_.ArhReading = false;
-    enable(QStringLiteral("AstopArhRead"), false);
+    enable(ActionKey::AstopArhRead, false);
+}
+
+QString ArchivePage::proposedName(const QString& extension) const {
+    const ArhTables& tables = *arhTablesOf(program_.CurType);
+    const int tab = showingFile_ ? 0 : std::max(0, currentTab());
+    QString name = ArhFileName(tables.ArhTabCaptions[tab], dateOfDays(program_.ArhBegin),
+                               dateOfDays(program_.ArhEnd), QDateTime::currentDateTime());
+    name.chop(4); // ".Arh"
+    return folderOfDevice() + QLatin1Char('/') + name + extension;
+}
+
+// The save dialog's file, with the question before an existing file is replaced; empty when
+// the user cancelled or would not replace it.
+QString ArchivePage::chooseSaveFile(const QString& caption, const QString& proposed, const QString& filter) {
+    const QString file = dialogs().saveFile(window(), caption, proposed, filter);
+    if (file.isEmpty() || !QFileInfo::exists(file))
+        return file;
+    return dialogs().confirm(window(),
+                             QStringLiteral("Файл ") + file + QStringLiteral(" уже есть.\rЗаменить?"))
+               ? file
+               : QString();
 }
 
 void ArchivePage::AsavearhExecute() {
-    if (program_.ArhReading)
-        return;
-    if (host_.select)
-        host_.select();
-    const ArhTables* tables = arhTablesOf(program_.CurType);
-    if (!tables)
+    host().showPage(*this);
+    if (!arhTablesOf(program_.CurType))
         return;
     const int tab = showingFile_ ? 0 : std::max(0, currentTab());
-    const QString folder = folderOfDevice();
-    const QString proposed = folder + QLatin1Char('/') +
-                             ArhFileName(tables->ArhTabCaptions[tab], dateOfDays(program_.ArhBegin),
-                                         dateOfDays(program_.ArhEnd), QDateTime::currentDateTime());
-    const QString file = host_.saveFile(QStringLiteral("запись архива"), proposed, kArhFilter);
+    const QString file = chooseSaveFile(QStringLiteral("запись архива"), proposedName(QStringLiteral(".Arh")),
+                                        qtFilter(kArhFilter));
     if (file.isEmpty())
         return;
-    try {
-        SaveArhFile(program_, file, tab, model_->table());
-        host_.status->ShowOk(program_, StatusLabel::Device,
-                             QStringLiteral("архив записан в файл: ") + QFileInfo(file).fileName());
-    } catch (const std::exception& e) {
-        host_.dialogs->message(window(), QString::fromUtf8(e.what()));
-    }
+    const Session::BusyScope busy(session());
+    SaveArhFile(program_, file, tab, model_->table()); // an error is shown by the action's catch
+    status().ShowOk(program_, StatusLabel::Device,
+                    QStringLiteral("архив записан в файл: ") + QFileInfo(file).fileName());
 }
 
 void ArchivePage::AsaveCsvExecute() {
-    if (program_.ArhReading)
+    if (!arhTablesOf(program_.CurType))
         return;
-    const ArhTables* tables = arhTablesOf(program_.CurType);
-    if (!tables)
-        return;
-    const int tab = showingFile_ ? 0 : std::max(0, currentTab());
-    QString name = ArhFileName(tables->ArhTabCaptions[tab], dateOfDays(program_.ArhBegin),
-                               dateOfDays(program_.ArhEnd), QDateTime::currentDateTime());
-    name.replace(QStringLiteral(".Arh"), QStringLiteral(".csv"));
-    const QString file = host_.saveFile(QStringLiteral("запись таблицы CSV"),
-                                        folderOfDevice() + QLatin1Char('/') + name, kCsvFilter);
+    const QString file = chooseSaveFile(QStringLiteral("запись таблицы CSV"),
+                                        proposedName(QStringLiteral(".csv")), qtFilter(kCsvFilter));
     if (file.isEmpty())
         return;
-    try {
-        SaveArhCsv(program_, file, model_->table());
-        host_.status->ShowOk(program_, StatusLabel::Device,
-                             QStringLiteral("таблица записана в файл: ") + QFileInfo(file).fileName());
-    } catch (const std::exception& e) {
-        host_.dialogs->message(window(), QString::fromUtf8(e.what()));
-    }
+    SaveArhCsv(program_, file, model_->table());
+    status().ShowOk(program_, StatusLabel::Device,
+                    QStringLiteral("таблица записана в файл: ") + QFileInfo(file).fileName());
 }
 
 void ArchivePage::AreadFileArhExecute(bool checked) {
-    if (program_.ArhReading)
-        return;
-    QAction* action = BBload->defaultAction();
+    QAction* load = action(ActionKey::AreadFileArh);
     if (!checked) { // the table shows the archive of the tab again
         TCaChange();
         return;
@@ -621,87 +626,77 @@ void ArchivePage::AreadFileArhExecute(bool checked) {
     const bool device = program_.CurNo >= 0 && program_.CurType >= 0;
     const QString folder =
         device ? folderOfDevice() : MakePath(program_, {kDataFolder, QStringLiteral("АРХИВЫ")});
-    const QString file = host_.openFile(QStringLiteral("чтение архива"), folder, kArhFilter);
+    const QString file =
+        dialogs().openFile(window(), QStringLiteral("чтение архива"), folder, qtFilter(kArhFilter));
     if (file.isEmpty()) {
-        action->setChecked(false);
+        load->setChecked(false);
         return;
     }
-    if (host_.select)
-        host_.select();
+    host().showPage(*this);
     const QString name = QFileInfo(file).fileName();
-    host_.status->ShowBusy(program_, StatusLabel::Device, QStringLiteral("чтение архива из файла: ") + name);
+    status().ShowBusy(program_, StatusLabel::Device, QStringLiteral("чтение архива из файла: ") + name);
     if (!isArhFileName(file))
-        host_.status->ShowFail(program_, StatusLabel::Device,
-                               QStringLiteral("файл: ") + file +
-                                   QStringLiteral(" - не опознан как архивный"));
-    const ArhFileLoad load = LoadArhFile(program_, file);
-    if (!load.error.isEmpty()) {
+        status().ShowFail(program_, StatusLabel::Device,
+                          QStringLiteral("файл: ") + file + QStringLiteral(" - не опознан как архивный"));
+    const ArhFileLoad loaded = LoadArhFile(program_, file);
+    if (!loaded.error.isEmpty()) {
         // The table keeps what it showed.
-        action->setChecked(false);
-        host_.dialogs->message(window(), kTypeMismatch + QStringLiteral("\r") + load.error);
+        load->setChecked(false);
+        dialogs().message(window(), kTypeMismatch + QStringLiteral("\r") + loaded.error);
         return;
     }
     showingFile_ = true;
-    fileKind_ = !load.table.dates.empty() && load.table.dates.back().Day < 0 ? kArhDailyDiff : kArhDaily;
-    model_->show(load.table);
-    enable(QStringLiteral("AArhPrint"), true);
-    host_.status->ShowOk(program_, StatusLabel::Device,
-                         QStringLiteral("архива из файла: ") + name + QStringLiteral(" - прочитан"));
+    fileKind_ = !loaded.table.dates.empty() && loaded.table.dates.back().Day < 0 ? kArhDailyDiff : kArhDaily;
+    model_->show(loaded.table);
+    enable(ActionKey::AArhPrint, true);
+    status().ShowOk(program_, StatusLabel::Device,
+                    QStringLiteral("архива из файла: ") + name + QStringLiteral(" - прочитан"));
+    session().announceArchiveLoaded();
 }
 
 void ArchivePage::AGetDataLoggerExecute() {
-    if (program_.ArhReading)
-        return;
-    const QString file = host_.openFile(
-        QStringLiteral("чтение из носилки"),
-        MakePath(program_, {kDataFolder, QStringLiteral("АРХИВЫ"), QStringLiteral("TOLM-1")}), kLoggerFilter);
+    const QString file = dialogs().openFile(
+        window(), QStringLiteral("чтение из носилки"),
+        MakePath(program_, {kDataFolder, QStringLiteral("АРХИВЫ"), QStringLiteral("TOLM-1")}),
+        qtFilter(kLoggerFilter));
     if (file.isEmpty()) {
-        BBload->defaultAction()->setChecked(false);
+        action(ActionKey::AreadFileArh)->setChecked(false);
         return;
     }
     // The file's device and archive choose the tabs, the tab and "все записи" before the read,
     // so that the table follows it.
     LoggerFile probe;
     if (!probe.AnalyseLoggerFile(file, archiveDescription(program_)).isEmpty()) {
-        host_.status->ShowFail(program_, StatusLabel::Device,
-                               QStringLiteral("файл: ") + file +
-                                   QStringLiteral(" - не опознан как архивный"));
+        status().ShowFail(program_, StatusLabel::Device,
+                          QStringLiteral("файл: ") + file + QStringLiteral(" - не опознан как архивный"));
         return;
     }
     const int savedType = program_.CurType, savedNumber = program_.CurNo;
-    program_.CurType = probe.type;
-    program_.CurNo = probe.number;
-    if (host_.select)
-        host_.select();
+    session().setAddress(probe.type, probe.number);
+    host().showPage(*this);
     setTabs();
     {
         const Quiet quiet(program_);
         presets_[kPresetAllRecords]->setChecked(true);
         TCa->setCurrentIndex(loggerImportTab(probe.type, probe.period));
     }
-    if (host_.deviceChanged)
-        host_.deviceChanged();
-
     LoggerImport result;
     runReading([&](ArchiveReader& reader) {
         result = importLoggerFile(
-            program_, *host_.engine, reader, *host_.status, logger_, file, QDate::currentDate(),
-            [this](const QString& text) { host_.status->ShowBusy(program_, StatusLabel::Device, text); });
+            program_, session().engine(), reader, status(), logger_, file, QDate::currentDate(),
+            [this](const QString& text) { status().ShowBusy(program_, StatusLabel::Device, text); });
     });
     if (!result.message.isEmpty()) {
         // A file that cannot be read: the device and the table stay as they were.
-        program_.CurType = savedType;
-        program_.CurNo = savedNumber;
+        session().setAddress(savedType, savedNumber);
         setTabs();
-        if (host_.deviceChanged)
-            host_.deviceChanged();
-        host_.dialogs->message(window(), result.message);
+        dialogs().message(window(), result.message);
         return;
     }
     showDates();
     TCaChange();
-    enable(QStringLiteral("AArhPrint"), model_->table().printable);
     chart_->refresh();
+    session().announceArchiveRead();
 }
 
 } // namespace fots

@@ -4,10 +4,10 @@
 // archive from the device or a logger file, save and load archive files and export the
 // table as CSV.
 
+#include "app/widgets/page.h"
 #include "archives/arhview.h"
 #include "logger/loggerfile.h"
 
-#include <QDate>
 #include <QModelIndex>
 #include <QWidget>
 
@@ -32,45 +32,14 @@ class ArhChart;
 class ArhTableModel;
 class ArhTableView;
 class ArchiveReader;
-class Dialogs;
-class ExchangeEngine;
-class StatusSink;
 
-// What the page needs from the window around it.
-struct ArchivePageHost {
-    Program* program = nullptr;
-    ExchangeEngine* engine = nullptr;
-    StatusSink* status = nullptr;
-    Dialogs* dialogs = nullptr;
-    // The window's action of a name (nullptr when it has none).
-    std::function<QAction*(const QString& name)> action;
-    // Makes this page the window's current page.
-    std::function<void()> select;
-    // Identifies the device (the window's "номер/тип").
-    std::function<void()> identify;
-    // The device type and number changed (a logger import): the device fields follow.
-    std::function<void()> deviceChanged;
-    // NumFmt changed: the state display follows.
-    std::function<void()> precisionChanged;
-    // The terminal memo: shown or not, and text added to it.
-    std::function<bool()> memoVisible;
-    std::function<void(const QString&)> memo;
-    // The error decoding (AErrDec) of a code: tag 1 device error, 2 system error.
-    std::function<void(int tag, int code)> decodeError;
-    // The port's name and state for the status line when no device is identified.
-    std::function<QString()> portState;
-    // The computer's date for the presets (the system's when unset).
-    std::function<QDate()> today;
-    // File dialogs: the chosen file, empty when cancelled. Filters as "Name|*.a;*.b|...".
-    std::function<QString(const QString& title, const QString& folder, const QString& filter)> openFile;
-    std::function<QString(const QString& title, const QString& proposed, const QString& filter)> saveFile;
-};
-
-class ArchivePage : public QWidget {
+class ArchivePage : public Page {
     Q_OBJECT
 public:
-    explicit ArchivePage(ArchivePageHost host, QWidget* parent = nullptr);
+    explicit ArchivePage(const PageContext& context);
     ~ArchivePage() override;
+
+    void activated() override;
 
     // --- Handlers of the page's controls.
     void TSaShow();
@@ -90,14 +59,11 @@ public:
     void AGetDataLoggerExecute();
     void AsaveCsvExecute();
 
-    // The chart's columns, kept in the settings file by the window.
-    QStringList chartColumns() const;
-    void setChartColumns(const QStringList& names);
-
-    const ArhTable& table() const;
+    // The error decoding of the cell double-clicked last, until the error-decoding page
+    // serves AErrDec: its text in a message box.
+    void AErrDecExecute();
 
 protected:
-    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -110,12 +76,14 @@ private:
     void showDates();
     void tableChanged(int firstRow, int lastRow);
     void recordRead();
-    void enable(const QString& actionName, bool on);
+    void enable(ActionKey key, bool on);
+    // The proposed path of a file of the shown table: the device's folder, the archive name.
+    QString proposedName(const QString& extension) const;
+    QString chooseSaveFile(const QString& caption, const QString& proposed, const QString& filter);
     // Runs a read (of the device or of a logger file) with the page as its display.
     template <class Read> void runReading(Read&& read);
     QString folderOfDevice() const;
 
-    ArchivePageHost host_;
     Program& program_;
 
     QLabel *Lot, *Ldo;

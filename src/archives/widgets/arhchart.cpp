@@ -1,5 +1,6 @@
 #include "archives/widgets/arhchart.h"
 
+#include "app/widgets/controlsettings.h"
 #include "archives/arhchart.h"
 
 #include <QBarSeries>
@@ -7,6 +8,7 @@
 #include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
+#include <QDynamicPropertyChangeEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineSeries>
@@ -53,6 +55,10 @@ ArhChart::ArhChart(QWidget* parent) : QWidget(parent) {
     CHa->setMinimumHeight(120);
     layout->addWidget(CHa, 1);
 
+    // The choice is kept in the settings file as the chosen names joined by ";"; the heat at
+    // first.
+    setChosen({QStringLiteral("ТЕПЛО Гкал")});
+
     redraw_.setSingleShot(true);
     redraw_.setInterval(kRedrawMs);
     connect(&redraw_, &QTimer::timeout, this, &ArhChart::refresh);
@@ -69,8 +75,16 @@ void ArhChart::setChosen(const QStringList& names) {
     if (names == chosen_)
         return;
     chosen_ = names;
+    setProperty(kSettingProperty, chosen_.join(QLatin1Char(';')));
     emit chosenChanged(chosen_);
     refresh();
+}
+
+bool ArhChart::event(QEvent* e) {
+    if (e->type() == QEvent::DynamicPropertyChange &&
+        static_cast<QDynamicPropertyChangeEvent*>(e)->propertyName() == kSettingProperty)
+        setChosen(property(kSettingProperty).toString().split(QLatin1Char(';'), Qt::SkipEmptyParts));
+    return QWidget::event(e);
 }
 
 void ArhChart::fillMenu() {

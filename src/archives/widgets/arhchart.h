@@ -34,6 +34,9 @@ public:
 signals:
     void chosenChanged(const QStringList& names);
 
+protected:
+    bool event(QEvent* e) override;
+
 private:
     void fillMenu();
 
