@@ -118,26 +118,25 @@ void Session::setImitation(bool on) {
     emit imitationChanged(on);
 }
 
-ReadResult Session::readState() {
+ReadResult Session::reading(ReadResult (*read)(Program&, ExchangeEngine&, StatusSink&),
+                            void (Session::*done)()) {
     ReadResult result;
     {
         BusyScope busy(*this);
-        result = fots::readState(program_, engine(), status_);
+        result = read(program_, engine(), status_);
     }
+    // Announced once the operation is over, so that pages react to an idle session.
     if (result.ok())
-        emit stateRead();
+        emit(this->*done)();
     return result;
 }
 
+ReadResult Session::readState() {
+    return reading(&fots::readState, &Session::stateRead);
+}
+
 ReadResult Session::readConfig() {
-    ReadResult result;
-    {
-        BusyScope busy(*this);
-        result = fots::readConfig(program_, engine(), status_);
-    }
-    if (result.ok())
-        emit configurationRead();
-    return result;
+    return reading(&fots::readConfig, &Session::configurationRead);
 }
 
 bool Session::terminalShown() const {

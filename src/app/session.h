@@ -128,6 +128,8 @@ signals:
     void terminalShownChanged(bool shown);
 
 private:
+    ReadResult reading(ReadResult (*read)(Program&, ExchangeEngine&, StatusSink&), void (Session::*done)());
+
     Program& program_;
     StatusSink& status_;
     LinkStack links_;

@@ -35,31 +35,60 @@ public:
         return yes;
     }
     void message(QWidget*, const QString& text) override { messages << text; }
-    // File dialogs: each answers the next of `files` (cancelled when none is left) and notes
-    // where it started and with which filter.
-    QString openFile(QWidget*, const QString&, const QString& folder, const QString& filter) override {
-        return nextFile(folder, filter);
+    QString openFile(QWidget*, const QString& caption, const QString& folder,
+                     const QString& filter) override {
+        return nextFile(caption, folder, filter);
     }
-    QString saveFile(QWidget*, const QString&, const QString& path, const QString& filter) override {
-        return nextFile(path, filter);
+    QString saveFile(QWidget*, const QString& caption, const QString& path, const QString& filter) override {
+        return nextFile(caption, path, filter);
     }
+    QString chooseFolder(QWidget*, const QString& caption, const QString& folder) override {
+        return nextFile(caption, folder, {});
+    }
+    std::unique_ptr<Progress> progress(QWidget*, const QString& label, int maximum) override {
+        return std::make_unique<RecordedProgress>(*this, label, maximum);
+    }
+
     std::deque<bool> answers;
     QStringList questions;
     QStringList messages;
+    // Answers of the open, save and folder dialogs in order; none left: cancelled.
     std::deque<QString> files;
+    QStringList fileCaptions;
     QStringList fileStarts; // the folder (open) or proposed path (save) of each file dialog
     QStringList fileFilters;
+    // Every value a progress dialog showed; a value at or above cancelAt cancels.
+    QList<int> progressValues;
+    int cancelAt = -1;
 
 private:
-    QString nextFile(const QString& start, const QString& filter) {
+    QString nextFile(const QString& caption, const QString& start, const QString& filter) {
+        fileCaptions << caption;
         fileStarts << start;
         fileFilters << filter;
         if (files.empty())
             return {};
-        QString f = files.front();
+        const QString answer = files.front();
         files.pop_front();
-        return f;
+        return answer;
     }
+    class RecordedProgress : public Progress {
+    public:
+        RecordedProgress(ScriptedDialogs& owner, const QString&, int maximum)
+            : owner_(owner), maximum_(maximum) {}
+        void setMaximum(int maximum) override { maximum_ = maximum; }
+        void setValue(int value) override {
+            owner_.progressValues << value;
+            canceled_ = canceled_ || (owner_.cancelAt >= 0 && value >= owner_.cancelAt);
+        }
+        void setLabelText(const QString&) override {}
+        bool canceled() const override { return canceled_; }
+
+    private:
+        ScriptedDialogs& owner_;
+        int maximum_;
+        bool canceled_ = false;
+    };
 };
 
 class WindowTest : public FotsTest {
