@@ -36,6 +36,7 @@
 #include <QStyle>
 #include <QTabBar>
 #include <QTableView>
+#include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -185,7 +186,7 @@ void ArchivePage::build() {
         auto* b = new QToolButton(this);
         b->setObjectName(name);
         b->setDefaultAction(action);
-        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         b->setAccessibleName(action->text());
         return b;
     };
@@ -208,8 +209,14 @@ void ArchivePage::build() {
     BBtolm = button(QStringLiteral("BBtolm"), tolm);
     BBtolm->setText(QStringLiteral("ТОЛМ"));
     BBprint = button(QStringLiteral("BBprint"), print);
+    // The buttons in a bar of their own, which offers what does not fit in a narrow window
+    // through its extension button.
+    auto* buttons = new QToolBar(this);
+    buttons->setObjectName(QStringLiteral("TBa"));
+    buttons->setAccessibleName(QStringLiteral("действия с архивом"));
+    buttons->setIconSize(QSize(16, 16));
     for (QToolButton* b : {BBread, BBstop, BBsave, BBload, BBcsv, BBtolm, BBprint})
-        top->addWidget(b);
+        buttons->addWidget(b);
     stop->setEnabled(false);
     print->setEnabled(false);
     save->setEnabled(false);
@@ -220,7 +227,7 @@ void ArchivePage::build() {
     CBchart->setToolTip(QStringLiteral("показать график под таблицей"));
     CBchart->setAccessibleName(CBchart->text());
     CBchart->setChecked(true);
-    top->addWidget(CBchart);
+    options->addWidget(CBchart);
     top->addStretch(1);
 
     TCa = new QTabBar(this);
@@ -239,8 +246,8 @@ void ArchivePage::build() {
     SPa->setObjectName(QStringLiteral("SPa"));
     SPa->addWidget(SGa);
     SPa->addWidget(chart_);
-    SPa->setStretchFactor(0, 3);
-    SPa->setStretchFactor(1, 2);
+    SPa->setStretchFactor(0, 1);
+    SPa->setStretchFactor(1, 1);
     SPa->setChildrenCollapsible(false);
 
     PBarh = new QProgressBar(this);
@@ -254,6 +261,7 @@ void ArchivePage::build() {
     layout->setContentsMargins(4, 4, 4, 2);
     layout->setSpacing(3);
     layout->addLayout(top);
+    layout->addWidget(buttons);
     layout->addWidget(TCa);
     layout->addWidget(SPa, 1);
     layout->addWidget(PBarh);

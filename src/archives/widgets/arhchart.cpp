@@ -9,6 +9,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QDynamicPropertyChangeEvent>
+#include <QGraphicsLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineSeries>
@@ -24,7 +25,9 @@
 namespace fots {
 
 namespace {
-constexpr int kRedrawMs = 250;
+// Redraws at most once a second: a read adds a record every few hundred milliseconds at
+// 9600 baud, and redrawing the whole chart each time would slow it down.
+constexpr int kRedrawMs = 1000;
 constexpr int kAxisLabels = 10;
 } // namespace
 
@@ -52,7 +55,17 @@ ArhChart::ArhChart(QWidget* parent) : QWidget(parent) {
     CHa->setAccessibleName(QStringLiteral("график архива"));
     CHa->setRenderHint(QPainter::Antialiasing);
     CHa->chart()->legend()->setAlignment(Qt::AlignTop);
-    CHa->setMinimumHeight(120);
+    // Little room around the plot: the chart often shares a small window with the table.
+    CHa->chart()->setMargins(QMargins(2, 2, 2, 2));
+    CHa->chart()->layout()->setContentsMargins(0, 0, 0, 0);
+    CHa->chart()->setBackgroundRoundness(0);
+    CHa->setMinimumHeight(160);
+    // One pair of axes for the chart's life; each drawing gives them new ranges and labels.
+    x_ = new QCategoryAxis(CHa->chart());
+    x_->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    y_ = new QValueAxis(CHa->chart());
+    CHa->chart()->addAxis(x_, Qt::AlignBottom);
+    CHa->chart()->addAxis(y_, Qt::AlignLeft);
     layout->addWidget(CHa, 1);
 
     // The choice is kept in the settings file as the chosen names joined by ";"; the heat at
@@ -124,8 +137,10 @@ void ArhChart::refresh() {
     redraw_.stop();
     QChart* chart = CHa->chart();
     chart->removeAllSeries();
-    for (QAbstractAxis* axis : chart->axes())
-        chart->removeAxis(axis);
+    QCategoryAxis* x = x_;
+    QValueAxis* y = y_;
+    for (const QString& label : x->categoriesLabels())
+        x->remove(label);
     fillMenu();
     if (!table_ || kind_ < 0)
         return;
@@ -144,18 +159,13 @@ void ArhChart::refresh() {
             low = std::min(low, v);
             high = std::max(high, v);
         }
-    auto* x = new QCategoryAxis;
-    x->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     x->setRange(-0.5, points - 0.5);
     const int step = std::max(1, int(std::ceil(points / double(kAxisLabels))));
     for (int i = 0; i < points; i += step)
         if (!x->categoriesLabels().contains(data.labels[i]))
             x->append(data.labels[i], i);
-    auto* y = new QValueAxis;
     y->setRange(low, high > low ? high : low + 1);
     y->applyNiceNumbers();
-    chart->addAxis(x, Qt::AlignBottom);
-    chart->addAxis(y, Qt::AlignLeft);
 
     if (data.bars) {
         auto* bars = new QBarSeries;

@@ -1,7 +1,7 @@
 #pragma once
 // The chart under the archive table: the chosen columns (heat, volumes, temperatures,
 // pressures) over the shown records, oldest on the left; bars for difference kinds, lines
-// for cumulative kinds. It follows the table at most a few times a second, so that a read
+// for cumulative kinds. It follows the table at most once a second, so that a read
 // does not redraw it for every record.
 
 #include "archives/arhview.h"
@@ -10,7 +10,9 @@
 #include <QTimer>
 #include <QWidget>
 
+class QCategoryAxis;
 class QChartView;
+class QValueAxis;
 class QToolButton;
 class QMenu;
 
@@ -41,6 +43,8 @@ private:
     void fillMenu();
 
     QChartView* CHa;
+    QCategoryAxis* x_;
+    QValueAxis* y_;
     QToolButton* TBchartColumns;
     QMenu* menu_;
     QTimer redraw_;
