@@ -10,9 +10,7 @@
 #include "archives/widgets/arhtablemodel.h"
 #include "archives/widgets/arhtableview.h"
 #include "base/dates.h"
-#include "simdevice.h"
-#include "simline.h"
-#include "simrun.h"
+#include "bench234.h"
 
 #include <QAction>
 #include <QApplication>
@@ -26,9 +24,6 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdio>
-#include <thread>
-#include <unistd.h>
 
 namespace {
 
@@ -36,35 +31,13 @@ using namespace fots;
 
 constexpr int kHourlyTab = 4; // "ЧАС 1-Я" of a 234
 
-sim::DeviceOptions calculator234() {
-    sim::DeviceOptions o;
-    o.type = 234;
-    o.number = 2208;
-    o.seed = 7;
-    return o;
-}
-
-// The hourly ring as a read keeps it: newest first, decoded from the calculator's replies.
-std::vector<Tarh234> hourlyRing(Program& program) {
-    const sim::SimDevice device(calculator234());
-    std::vector<Tarh234> records;
-    const int ring = device.ringSize(sim::ArchiveKind::Hour);
-    const int newest = device.reportedNumber(sim::ArchiveKind::Hour) - 1;
-    for (int age = 0; age < ring; ++age) {
-        Tarh234 r{};
-        DecArh(program, device.archiveReply(sim::ArchiveKind::Hour, (newest - age + ring) % ring), r);
-        records.push_back(r);
-    }
-    return records;
-}
-
 struct ShownTable {
     ShownTable() : view(&model) {
         program.CurType = 234;
         program.CurNo = 2208;
         program.NumFmt = arhNumFmt(2);
         program.AllRecords = true;
-        ring = hourlyRing(program);
+        ring = bench::hourlyRing(program, sim::SimDevice(bench::calculator234()));
         // The table's share of the page at 1024 x 700 with the chart shown: about eight rows.
         view.resize(1000, 220);
         view.show();
@@ -125,33 +98,12 @@ void BM_TableOfTheWholeHourlyRing(benchmark::State& state) {
 }
 BENCHMARK(BM_TableOfTheWholeHourlyRing)->Unit(benchmark::kMillisecond);
 
-// A calculator paced at `baud` on a pty of its own, run on a thread.
-QString pacedCalculator(int baud) {
-    static std::vector<std::unique_ptr<sim::SimDevice>> devices;
-    static std::vector<std::unique_ptr<sim::SimLine>> lines;
-    devices.push_back(std::make_unique<sim::SimDevice>(calculator234()));
-    sim::LineOptions o;
-    o.baud = baud;
-    lines.push_back(std::make_unique<sim::SimLine>(*devices.back(), o, 1));
-    int fds[2];
-    if (pipe(fds) != 0)
-        return {};
-    std::FILE* out = fdopen(fds[1], "w");
-    sim::SimLine* line = lines.back().get();
-    std::thread([line, out] { sim::runPty(*line, {1200, -1}, out); }).detach();
-    char path[256] = {};
-    std::FILE* in = fdopen(fds[0], "r");
-    if (!std::fgets(path, sizeof path, in))
-        return {};
-    return QString::fromLocal8Bit(path).trimmed();
-}
-
 // The whole hourly read through the window's page and through fots-cli at the same time.
 void BM_PacedHourlyReadPageAgainstCli(benchmark::State& state) {
     constexpr int kBaud = 9600;
     const QString cliPath = QCoreApplication::applicationDirPath() + QStringLiteral("/../tools/fots-cli");
-    const QString pageLine = pacedCalculator(kBaud);
-    const QString cliLine = pacedCalculator(kBaud);
+    const QString pageLine = bench::pacedCalculator234(kBaud);
+    const QString cliLine = bench::pacedCalculator234(kBaud);
     if (pageLine.isEmpty() || cliLine.isEmpty()) {
         state.SkipWithError("the simulators did not start");
         return;
