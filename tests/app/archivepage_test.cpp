@@ -377,5 +377,20 @@ TEST_F(ArchivePageTest, ChartSeriesEqualTheTablesColumns) {
     EXPECT_EQ(findSetting(saved, QStringLiteral("CBchart")), checkBoxSetting(false));
 }
 
+// The precision, the chart's columns and its visibility come back from the settings file.
+TEST_F(ArchivePageTest, PrecisionAndChartComeBackFromTheSettingsFile) {
+    const SettingsSaveResult saved =
+        saveProgramSettings(program, {{QStringLiteral("SEprec"), spinBoxSetting(4)},
+                                      {QStringLiteral("Pchart"), QStringLiteral("t°С подача;ТЕПЛО Гкал")},
+                                      {QStringLiteral("CBchart"), checkBoxSetting(false)}});
+    ASSERT_TRUE(saved.error.isEmpty()) << saved.error.toStdString();
+    open(229);
+    EXPECT_EQ(program.NumFmt, QStringLiteral("%.4f"));
+    EXPECT_EQ(find<ArhChart>(QStringLiteral("Pchart"))->chosen(),
+              QStringList({QStringLiteral("t°С подача"), QStringLiteral("ТЕПЛО Гкал")}));
+    EXPECT_FALSE(find<QCheckBox>(QStringLiteral("CBchart"))->isChecked());
+    EXPECT_FALSE(find<QChartView>(QStringLiteral("CHa"))->isVisible());
+}
+
 } // namespace
 } // namespace fots

@@ -335,6 +335,10 @@ void ArchivePage::activated() {
     TSaShow();
 }
 
+void ArchivePage::settingsLoaded() {
+    program_.NumFmt = arhNumFmt(SEprec->value());
+}
+
 int ArchivePage::currentTab() const {
     return TCa->currentIndex();
 }

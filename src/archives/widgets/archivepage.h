@@ -40,6 +40,8 @@ public:
     ~ArchivePage() override;
 
     void activated() override;
+    // The precision read back from the settings file sets NumFmt.
+    void settingsLoaded() override;
 
     // --- Handlers of the page's controls.
     void TSaShow();
