@@ -377,6 +377,26 @@ TEST_F(ArchivePageTest, ChartSeriesEqualTheTablesColumns) {
     EXPECT_EQ(findSetting(saved, QStringLiteral("CBchart")), checkBoxSetting(false));
 }
 
+// Under imitation every type reads its whole daily ring ("все записи") into the table.
+TEST_F(ArchivePageTest, EveryTypeReadsUnderImitation) {
+    openWindow();
+    action("Aimit")->trigger();
+    find<QTabWidget>("PCW")->setCurrentWidget(find<QWidget>("TSa"));
+    for (int type : {225, 227, 228, 229, 230, 234, 235}) {
+        SCOPED_TRACE(type);
+        program.ImitType = type;
+        action("AreadNoTu")->trigger();
+        ASSERT_EQ(program.CurType, type);
+        find<QTabWidget>("PCW")->setCurrentWidget(find<QWidget>("TSa"));
+        choosePreset(kPresetAllRecords);
+        chooseTab(0);
+        click(QStringLiteral("BBread"));
+        EXPECT_EQ(rows().rowCount(), arhTablesOf(type)->dayRecords);
+        EXPECT_TRUE(statusText().contains(QStringLiteral("архив прочитан от корки до корки")))
+            << statusText().toStdString();
+    }
+}
+
 // The precision, the chart's columns and its visibility come back from the settings file.
 TEST_F(ArchivePageTest, PrecisionAndChartComeBackFromTheSettingsFile) {
     const SettingsSaveResult saved =
