@@ -121,9 +121,11 @@ ArchivePage::ArchivePage(const PageContext& context)
     wire();
 }
 
-ArchivePage::~ArchivePage() {
-    if (reader_)
-        reader_->AstopArhReadExecute();
+ArchivePage::~ArchivePage() = default;
+
+void ArchivePage::finish() {
+    // The program ends: a read in progress leaves at its next record.
+    AstopArhReadExecute();
 }
 
 void ArchivePage::build() {

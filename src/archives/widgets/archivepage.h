@@ -42,6 +42,7 @@ public:
     void activated() override;
     // The precision read back from the settings file sets NumFmt.
     void settingsLoaded() override;
+    void finish() override;
 
     // --- Handlers of the page's controls.
     void TSaShow();
