@@ -545,7 +545,9 @@ template <class Read> void ArchivePage::runReading(Read&& read) {
     reader.recordAdded = [this] { recordRead(); };
     reader.readingChanged = [this](bool reading) {
         enable(ActionKey::AstopArhRead, reading);
-        for (ActionKey key : {ActionKey::Asavearh, ActionKey::AArhPrint})
+        // What would change the table or the device while the read runs waits for its end.
+        for (ActionKey key :
+             {ActionKey::Asavearh, ActionKey::AArhPrint, ActionKey::AreadFileArh, ActionKey::AGetDataLogger})
             enable(key, !reading);
         AsaveCsv->setEnabled(!reading);
     };
