@@ -36,6 +36,7 @@
 #include <QStyle>
 #include <QTabBar>
 #include <QTableView>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -54,6 +55,9 @@ const QString kCsvFilter = QStringLiteral("Таблицы CSV|*.csv|Bсе фай
 
 // A filter of the form "Name|*.a;*.b|Name|*.*" as the file dialogs take it: "Name (*.a *.b);;
 // Name (*)". Extensions are offered in every letter case the program writes them in.
+// How long the table waits before it draws the rows a read added.
+constexpr int kDrawDelayMs = 20;
+
 QString qtFilter(const QString& filter) {
     const QStringList parts = filter.split(QLatin1Char('|'));
     QStringList entries;
@@ -561,6 +565,7 @@ template <class Read> void ArchivePage::runReading(Read&& read) {
     reader_ = &reader;
     followStarted_ = false;
     read(reader);
+    showFollowedTable();
     reader_ = nullptr;
     PBarh->hide();
     enable(ActionKey::AstopArhRead, false);
@@ -577,6 +582,18 @@ void ArchivePage::recordRead() {
     } else if (!model_->follow()) {
         return;
     }
+    // The table is drawn a little later, while the next record is on its way: drawn at once,
+    // it would be drawn while the read waits before sending its next request.
+    if (!SGa->updatesEnabled())
+        return;
+    SGa->setUpdatesEnabled(false);
+    QTimer::singleShot(kDrawDelayMs, this, [this] { showFollowedTable(); });
+}
+
+void ArchivePage::showFollowedTable() {
+    if (SGa->updatesEnabled())
+        return;
+    SGa->setUpdatesEnabled(true);
     SGa->showLastRow();
 }
 

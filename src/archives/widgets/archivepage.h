@@ -79,6 +79,7 @@ private:
     void showDates();
     void tableChanged(int firstRow, int lastRow);
     void recordRead();
+    void showFollowedTable();
     void enable(ActionKey key, bool on);
     // The proposed path of a file of the shown table: the device's folder, the archive name.
     QString proposedName(const QString& extension) const;
