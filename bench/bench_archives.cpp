@@ -2,63 +2,37 @@
 // loading of a logger file of that size, and the whole hourly read from a simulated
 // calculator pacing its replies at 9600 baud (about four and a half minutes).
 
-#include "base/dates.h"
 #include "app/program.h"
 #include "archives/arhread.h"
 #include "archives/arhview.h"
+#include "base/dates.h"
+#include "bench234.h"
 #include "links/serialport.h"
 #include "links/udplink.h"
 #include "logger/loggerfile.h"
 #include "protocol/exchange.h"
 #include "simdescribe.h"
 #include "simdevice.h"
-#include "simline.h"
-#include "simrun.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <thread>
-#include <unistd.h>
-
 namespace {
 
 using namespace fots;
-
-sim::DeviceOptions calculator234() {
-    sim::DeviceOptions o;
-    o.type = 234;
-    o.number = 2208;
-    o.seed = 7;
-    return o;
-}
 
 class NoStatus : public StatusSink {
 public:
     void show(StatusLabel, StatusState, const QString&) override {}
 };
 
-// The hourly ring as read: newest first, each record decoded from the calculator's reply.
-std::vector<Tarh234> hourlyRing(Program& program, const sim::SimDevice& device) {
-    std::vector<Tarh234> records;
-    const int ring = device.ringSize(sim::ArchiveKind::Hour);
-    const int newest = device.reportedNumber(sim::ArchiveKind::Hour) - 1;
-    for (int age = 0; age < ring; ++age) {
-        Tarh234 r{};
-        DecArh(program, device.archiveReply(sim::ArchiveKind::Hour, (newest - age + ring) % ring), r);
-        records.push_back(r);
-    }
-    return records;
-}
-
 void BM_HourlyDifferenceView234(benchmark::State& state) {
     Program program;
     program.CurType = 234;
     program.CurNo = 2208;
-    const sim::SimDevice device(calculator234());
-    program.archives.U34.ArhHour = hourlyRing(program, device);
+    const sim::SimDevice device(bench::calculator234());
+    program.archives.U34.ArhHour = bench::hourlyRing(program, device);
     NoStatus status;
     RGdtpClick(program, status, kPresetWholeArchive, TArhiveType::atHour, QDate::currentDate());
     int rows = 0;
@@ -73,7 +47,7 @@ BENCHMARK(BM_HourlyDifferenceView234)->Unit(benchmark::kMillisecond);
 
 void BM_LoadLoggerFile234Hourly(benchmark::State& state) {
     QTemporaryDir dir;
-    const sim::SimDevice device(calculator234());
+    const sim::SimDevice device(bench::calculator234());
     const QString path = sim::writeLoggerFile(device, sim::ArchiveKind::Hour, dir.path()).path;
     const TextGrid description = builtInArchiveDescription();
     std::size_t records = 0;
@@ -90,29 +64,11 @@ BENCHMARK(BM_LoadLoggerFile234Hourly)->Unit(benchmark::kMillisecond);
 // The simulator runs its pseudo-terminal loop on a thread of its own, pacing at 9600 baud.
 void BM_PacedHourlyRead234(benchmark::State& state) {
     constexpr int kBaud = 9600;
-    static sim::SimDevice device(calculator234());
-    static sim::SimLine line(
-        device,
-        [] {
-            sim::LineOptions o;
-            o.baud = kBaud;
-            return o;
-        }(),
-        1);
-    int fds[2];
-    if (pipe(fds) != 0) {
-        state.SkipWithError("no pipe");
-        return;
-    }
-    std::FILE* out = fdopen(fds[1], "w");
-    std::thread([out] { sim::runPty(line, {900, -1}, out); }).detach();
-    char path[256] = {};
-    std::FILE* in = fdopen(fds[0], "r");
-    if (!std::fgets(path, sizeof path, in)) {
+    const QString slave = bench::pacedCalculator234(kBaud);
+    if (slave.isEmpty()) {
         state.SkipWithError("the simulator did not start");
         return;
     }
-    const QString slave = QString::fromLocal8Bit(path).trimmed();
 
     Program program;
     SerialPort port(program);

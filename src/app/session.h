@@ -89,6 +89,8 @@ public:
     // A decodable cell was double-clicked (an error column of the archive table): tag 1 device
     // or 2 system error, the heating system (0 or 1) of the row, the code the cell shows.
     void announceErrorCell(int tag, int system, int code) { emit errorDecodingWanted(tag, system, code); }
+    // NumFmt changed (the archive page's precision): the displays of values follow.
+    void announceNumberFormatChanged() { emit numberFormatChanged(); }
 
     // --- The terminal memo ---------------------------------------------------------------
     // Appends to the memo at its end (the exchange log, dumps), without separators of its own.
@@ -124,6 +126,7 @@ signals:
     void archiveLoaded();
     void archiveShown(int tab);
     void errorDecodingWanted(int tag, int system, int code);
+    void numberFormatChanged();
     void busyStarted();
     void idle();
     void linkPageChanged(fots::LinkPage page);

@@ -38,27 +38,14 @@ QString csvLine(const QStringList& cells) {
     return out.join(QLatin1Char(';')) + QStringLiteral("\r\n");
 }
 
-// The days of the shown records, in table order; a totals record has a negative day.
-std::vector<std::int32_t> shownDays(const Program& program) {
-    std::vector<std::int32_t> days;
-    withArhStore(program.archives, program.CurType, [&](const auto& store) {
-        days.reserve(store.ArhView.size());
-        for (const auto& r : store.ArhView)
-            days.push_back(arhPart(r, 0).Day);
-    });
-    return days;
-}
-
 } // namespace
 
 QByteArray arhCsv(const Program& program, const ArhTable& table) {
     QString text;
     if (table.rows.size() >= 2) {
         QStringList heads;
-        const QStringList& top = table.rows[0];
-        const QStringList& bottom = table.rows[1];
-        for (qsizetype c = 0; c < top.size(); ++c)
-            heads << (top[c].trimmed() + QLatin1Char(' ') + bottom.value(c).trimmed()).trimmed();
+        for (int c = 0; c < table.rows[0].size(); ++c)
+            heads << arhColumnName(table, c);
         text += csvLine(heads);
     }
     // The date column (source column 1) is written as dd.mm.yyyy, which spreadsheets read as
@@ -67,13 +54,13 @@ QByteArray arhCsv(const Program& program, const ArhTable& table) {
     const auto dateColumn =
         tables ? std::find(tables->ArhOrder.begin(), tables->ArhOrder.end(), 1) - tables->ArhOrder.begin()
                : -1;
-    const std::vector<std::int32_t> days = table.printable ? shownDays(program) : std::vector<std::int32_t>{};
     for (qsizetype r = 2; r < table.rows.size(); ++r) {
         QStringList cells = table.rows[r];
         const auto record = std::size_t(r - 2);
-        if (record < days.size() && days[record] != kEmptyArhDay && dateColumn >= 0 &&
+        if (record < table.dates.size() && table.dates[record].Day != kEmptyArhDay && dateColumn >= 0 &&
             dateColumn < cells.size())
-            cells[dateColumn] = recordDayToDate(days[record]).toString(QStringLiteral("dd.MM.yyyy"));
+            cells[dateColumn] =
+                recordDayToDate(table.dates[record].Day).toString(QStringLiteral("dd.MM.yyyy"));
         text += csvLine(cells);
     }
     return QByteArray("\xEF\xBB\xBF") + text.toUtf8();

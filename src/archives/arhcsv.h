@@ -10,8 +10,8 @@
 
 namespace fots {
 
-// The CSV text of a table of the current type's shown view (ArhView): `table` as
-// arhTableOf or TCaChange gave it for that view.
+// The CSV text of a table of the current type as TCaChange, ArhTableBuilder or LoadArhFile
+// gave it.
 QByteArray arhCsv(const Program& program, const ArhTable& table);
 
 // Writes arhCsv to `fileName`, replacing it atomically. Throws std::runtime_error with the

@@ -3,8 +3,11 @@
 #include "base/dates.h"
 #include "base/format.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
+#include <optional>
 
 namespace fots {
 
@@ -47,151 +50,193 @@ template <class Record> void subtract(Record& r, const Record& older) {
 
 // --- Totals over the rows before the last one. ---
 
-// Volume-weighted mean of temperature k; temperatures outside (0, 150) are left out when
-// `plausibleOnly` (229/230 and 234/235).
-template <class Part, class Get>
-double weightedMean(const std::vector<const Part*>& rows, int k, double volume, bool plausibleOnly,
-                    Get temp) {
-    double sum = 0;
-    for (const Part* p : rows) {
-        const double t = temp(*p);
-        if (!plausibleOnly || (t > 0 && t < 150))
-            sum += t * p->Volume[k];
-    }
+// 229/230 and 234/235: the means and the totals' temperatures leave out temperatures outside
+// (0, 150).
+template <class Record>
+constexpr bool kPlausibleOnly = std::is_same_v<Record, Tarh229> || std::is_same_v<Record, Tarh234>;
+
+template <class Record> using PartOf = std::decay_t<decltype(arhPart(std::declval<Record&>(), 0))>;
+
+// A summed temperature × volume divided by the summed volume; 0 without volume or a quotient.
+double weightedMean(double tempVolume, double volume) {
     if (volume == 0)
         return 0;
-    const double q = sum / volume;
+    const double q = tempVolume / volume;
     return std::isfinite(q) ? q : 0;
 }
 
-// 225 and 227 keep temperatures in whole hundredths.
-template <class Record> void oneSystemTotals(Record& t, const std::vector<const Record*>& rows, int volumes) {
-    std::int64_t work = 0, err = 0, period = 0;
-    for (const Record* r : rows) {
-        t.Heat += r->Heat;
-        for (int k = 0; k < volumes; ++k)
-            t.Volume[k] += r->Volume[k];
-        work += r->WorkHours;
-        err += r->ErrHours;
-        period += r->ErrPeriod;
-        t.ErrCode |= r->ErrCode;
+// Running totals of the rows of a difference view before its last one: of the record for
+// 225 and 227, of one system part for the others.
+template <class Part> class PartTotals {
+public:
+    void add(const Part& r, bool plausibleOnly) {
+        sum_.Heat += r.Heat;
+        for (std::size_t k = 0; k < std::size(r.Volume); ++k)
+            sum_.Volume[k] += r.Volume[k];
+        work_ += r.WorkHours;
+        err_ += r.ErrHours;
+        for (std::size_t k = 0; k < 3; ++k) {
+            const double t = r.Temp[k];
+            const bool plausible = t > 0 && t < 150;
+            if (!plausibleOnly || plausible)
+                tempVolume_[k] += t * r.Volume[k];
+            if (plausible) {
+                meanSum_[k] += t;
+                ++meanCount_[k];
+            }
+        }
+        if constexpr (kOneSystem) {
+            period_ += r.ErrPeriod;
+            sum_.ErrCode |= r.ErrCode;
+            if constexpr (std::is_same_v<Part, Tarh225>)
+                for (std::size_t k = 0; k < 2; ++k)
+                    sum_.ElEnergy[k] += r.ElEnergy[k];
+        } else {
+            for (std::size_t k = 0; k < 2; ++k)
+                sum_.Pressure[k] += r.Pressure[k];
+            fatal_ += r.FatalErrMinutes;
+            sum_.SysErr |= r.SysErr;
+            sum_.DevErr |= r.DevErr;
+        }
     }
-    t.WorkHours = static_cast<std::int32_t>(work);
-    t.ErrHours = static_cast<std::int32_t>(err);
-    t.ErrPeriod = static_cast<std::int32_t>(period);
-    for (int k = 0; k < 3; ++k) {
-        const double q =
-            weightedMean(rows, k, t.Volume[k], false, [k](const Record& r) { return double(r.Temp[k]); });
-        t.Temp[k] = std::fabs(q) <= 1073741823.0 ? static_cast<std::int32_t>(std::lround(q)) : 0;
-    }
-}
 
-void totals(Tarh225& t, const std::vector<const Tarh225*>& rows) {
-    oneSystemTotals(t, rows, 3);
-    for (const Tarh225* r : rows)
-        for (int k = 0; k < 2; ++k)
-            t.ElEnergy[k] += r->ElEnergy[k];
-}
-
-void totals(Tarh227& t, const std::vector<const Tarh227*>& rows) {
-    oneSystemTotals(t, rows, 4);
-}
-
-template <class Part>
-void partTotals(Part& t, const std::vector<const Part*>& rows, bool plausibleTemperaturesOnly) {
-    std::int64_t work = 0, err = 0, fatal = 0;
-    for (const Part* r : rows) {
-        t.Heat += r->Heat;
-        for (int k = 0; k < 3; ++k)
-            t.Volume[k] += r->Volume[k];
-        for (int k = 0; k < 2; ++k)
-            t.Pressure[k] += r->Pressure[k];
-        work += r->WorkHours;
-        err += r->ErrHours;
-        fatal += r->FatalErrMinutes;
-        t.SysErr |= r->SysErr;
-        t.DevErr |= r->DevErr;
-    }
-    t.WorkHours = static_cast<std::int32_t>(work);
-    t.ErrHours = static_cast<std::int32_t>(err);
-    t.FatalErrMinutes = static_cast<std::int32_t>(fatal);
-    for (int k = 0; k < 3; ++k)
-        t.Temp[k] = weightedMean(rows, k, t.Volume[k], plausibleTemperaturesOnly,
-                                 [k](const Part& r) { return r.Temp[k]; });
-    // With a single shown row there is nothing to average: the pressures stay 0.
-    for (int k = 0; k < 2; ++k)
-        t.Pressure[k] = rows.empty() ? 0 : t.Pressure[k] / double(rows.size());
-}
-
-// 229/230 and 234/235: temperature means and totals leave out implausible temperatures.
-template <class Record>
-constexpr bool kHasMeans = std::is_same_v<Record, Tarh229> || std::is_same_v<Record, Tarh234>;
-
-template <class Record> void totals(Record& t, const std::vector<const Record*>& rows) {
-    for (int s = 0; s < 2; ++s) {
-        std::vector<const std::remove_reference_t<decltype(t.Sys[0])>*> parts;
-        parts.reserve(rows.size());
-        for (const Record* r : rows)
-            parts.push_back(&r->Sys[s]);
-        partTotals(t.Sys[s], parts, kHasMeans<Record>);
-    }
-}
-
-template <class Record> void markTotals(Record& t, int n) {
-    if constexpr (Record::kSystems == 1) {
+    // The totals part over n rows: sums, ORed error codes, volume-weighted temperatures
+    // (225 and 227 in whole hundredths), mean pressures; day -36525 and hour n.
+    Part result(int n) const {
+        Part t = sum_;
+        t.WorkHours = static_cast<std::int32_t>(work_);
+        t.ErrHours = static_cast<std::int32_t>(err_);
+        for (std::size_t k = 0; k < 3; ++k) {
+            const double q = weightedMean(tempVolume_[k], sum_.Volume[k]);
+            if constexpr (kOneSystem)
+                t.Temp[k] = std::fabs(q) <= 1073741823.0 ? static_cast<std::int32_t>(std::lround(q)) : 0;
+            else
+                t.Temp[k] = q;
+        }
+        if constexpr (kOneSystem) {
+            t.ErrPeriod = static_cast<std::int32_t>(period_);
+        } else {
+            t.FatalErrMinutes = static_cast<std::int32_t>(fatal_);
+            // With a single shown row there is nothing to average: the pressures stay 0.
+            for (std::size_t k = 0; k < 2; ++k)
+                t.Pressure[k] = n == 0 ? 0 : sum_.Pressure[k] / double(n);
+        }
         t.Day = kEmptyArhDay;
         t.Hour = n;
-    } else {
-        for (auto& part : t.Sys) {
-            part.Day = kEmptyArhDay;
-            part.Hour = n;
-        }
+        return t;
     }
+
+    // The arithmetic mean of temperature k over the rows within (0, 150); 0 when none is.
+    double mean(std::size_t k) const { return meanCount_[k] > 0 ? meanSum_[k] / meanCount_[k] : 0; }
+
+private:
+    static constexpr bool kOneSystem = std::is_same_v<Part, Tarh225> || std::is_same_v<Part, Tarh227>;
+    Part sum_{}; // the summed counters and the ORed error codes
+    std::int64_t work_ = 0, err_ = 0, period_ = 0, fatal_ = 0;
+    double tempVolume_[3] = {};
+    double meanSum_[3] = {};
+    int meanCount_[3] = {};
+};
+
+// The cells of a row in the table's column order.
+QStringList orderedRow(const ArhTables& tables, const QStringList& cells) {
+    QStringList row;
+    row.reserve(static_cast<qsizetype>(tables.ArhOrder.size()));
+    for (int column : tables.ArhOrder)
+        row << cells.value(column - 1);
+    return row;
 }
 
-template <class Record> void means(ArhStore<Record>& store, const std::vector<Record>& view) {
-    for (int s = 0; s < 2; ++s)
-        for (int k = 0; k < 3; ++k) {
-            double sum = 0;
-            int count = 0;
-            for (std::size_t i = 0; i + 1 < view.size(); ++i) {
-                const double t = view[i].Sys[s].Temp[k];
-                if (t > 0 && t < 150) {
-                    sum += t;
-                    ++count;
-                }
-            }
-            store.ArhMeans[s][k] = count > 0 ? sum / count : 0;
+QStringList noDataRow(const ArhTables& tables) {
+    return QStringList(static_cast<qsizetype>(tables.ArhOrder.size()), kNoData);
+}
+
+// The view is extended one source record at a time; a difference view's last element is
+// kept aside (`last_`) while the view shows the totals in its place.
+template <class Record> class ArhViewBuilder {
+public:
+    ArhViewBuilder(const Program& program, ArhStore<Record>& store, int kind, int end, int begin)
+        : program_(program), store_(store), difference_(isDifferenceKind(kind)), end_(end), begin_(begin) {
+        store_.ArhView.clear();
+    }
+
+    // Takes the next older source record; returns the index of the first element of ArhView
+    // that changed or was added (its former size when none did).
+    std::size_t add(const Record& r) {
+        std::vector<Record>& view = store_.ArhView;
+        const std::size_t size = view.size();
+        const qint64 date = qint64(arhPart(r, 0).Day) + kRecordDayOffset;
+        const bool wanted = program_.AllRecords || (date <= end_ && date >= begin_);
+        if (!difference_) {
+            if (wanted)
+                view.push_back(r);
+            return size;
         }
-}
+        if (pending_) { // the element waiting for its next older record
+            subtract(last_, r);
+            pending_ = false;
+        }
+        if (!wanted)
+            return size;
+        std::size_t changed = size;
+        if (size > 0) {
+            view.back() = last_;
+            for (int s = 0; s < Record::kSystems; ++s)
+                totals_[s].add(arhPart(last_, s), kPlausibleOnly<Record>);
+            ++rows_;
+            changed = size - 1;
+        }
+        // Without an older record the element would stay all zero; it shows as the totals.
+        last_ = r;
+        pending_ = true;
+        Record t{};
+        for (int s = 0; s < Record::kSystems; ++s) {
+            arhPart(t, s) = totals_[s].result(rows_);
+            if constexpr (kPlausibleOnly<Record>)
+                for (std::size_t k = 0; k < 3; ++k)
+                    store_.ArhMeans[s][k] = totals_[s].mean(k);
+        }
+        view.push_back(t);
+        return changed;
+    }
 
+private:
+    const Program& program_;
+    ArhStore<Record>& store_;
+    bool difference_;
+    int end_, begin_;
+    Record last_{};
+    bool pending_ = false;
+    PartTotals<PartOf<Record>> totals_[Record::kSystems];
+    int rows_ = 0; // elements summed into the totals
+};
+
+// Rewrites the table's rows of the view's elements from `from` on (the rows before stay):
+// the part of the tab's system, the last element as the totals of a difference kind, the row
+// "нет данных" for an empty view.
 template <class Record>
-QList<QStringList> rowTexts(const Program& program, const ArhTables& tables, const std::vector<Record>& view,
-                            int kind, int system) {
-    QList<QStringList> rows;
-    rows.reserve(static_cast<qsizetype>(view.size()) + 2);
-    rows << tables.ArhHeads[0] << tables.ArhHeads[1];
-    const int part = std::min(system, tables.shownSystems - 1);
-    for (const Record& r : view)
-        rows << ArhToStrings(program, arhPart(r, part));
-    if (view.empty())
-        rows << QStringList(tables.ArhHeads[0].size(), kNoData);
-    else if (isDifferenceKind(kind))
-        rows.last() = ArhTotalsToStrings(program, ArhRecord{view.back()}, part);
-    return rows;
+void setRows(const Program& program, const ArhTables& tables, const std::vector<Record>& view, int kind,
+             int part, std::size_t from, ArhTable& table) {
+    table.rows.resize(2 + static_cast<qsizetype>(from));
+    table.dates.resize(from);
+    if (view.empty()) {
+        table.rows << noDataRow(tables);
+        table.printable = false;
+        return;
+    }
+    for (std::size_t i = from; i < view.size(); ++i) {
+        const auto& p = arhPart(view[i], part);
+        const bool totals = isDifferenceKind(kind) && i + 1 == view.size();
+        table.rows << orderedRow(tables, totals ? ArhTotalsToStrings(program, ArhRecord{view[i]}, part)
+                                                : ArhToStrings(program, p));
+        table.dates.push_back({p.Day, p.Hour});
+    }
+    table.printable = true;
 }
 
-ArhTable ordered(const ArhTables& tables, const QList<QStringList>& source) {
+ArhTable headedTable(const ArhTables& tables) {
     ArhTable table;
-    table.rows.reserve(source.size());
-    for (const QStringList& cells : source) {
-        QStringList row;
-        row.reserve(static_cast<qsizetype>(tables.ArhOrder.size()));
-        for (int column : tables.ArhOrder)
-            row << cells.value(column - 1);
-        table.rows << row;
-    }
-    table.printable = !table.rows.isEmpty() && !table.rows.last().contains(kNoData);
+    table.rows = {orderedRow(tables, tables.ArhHeads[0]), orderedRow(tables, tables.ArhHeads[1])};
     return table;
 }
 
@@ -292,35 +337,9 @@ void DTPbChange(Program& program) {
 template <class Record>
 void BuildArhView(const Program& program, ArhStore<Record>& store, const std::vector<Record>& source,
                   int kind, int end, int begin) {
-    std::vector<Record>& view = store.ArhView;
-    view.clear();
-    const bool difference = isDifferenceKind(kind);
-    for (std::size_t i = 0; i < source.size(); ++i) {
-        const qint64 date = qint64(arhPart(source[i], 0).Day) + kRecordDayOffset;
-        if (!program.AllRecords && (date > end || date < begin))
-            continue;
-        if (!difference) {
-            view.push_back(source[i]);
-        } else if (i + 1 < source.size()) {
-            Record r = source[i];
-            subtract(r, source[i + 1]);
-            view.push_back(r);
-        } else {
-            view.push_back(Record{});
-        }
-    }
-    if (!difference || view.empty())
-        return;
-    if constexpr (kHasMeans<Record>)
-        means(store, view);
-    std::vector<const Record*> rows;
-    rows.reserve(view.size());
-    for (std::size_t i = 0; i + 1 < view.size(); ++i)
-        rows.push_back(&view[i]);
-    Record t{};
-    totals(t, rows);
-    markTotals(t, static_cast<int>(rows.size()));
-    view.back() = t;
+    ArhViewBuilder<Record> builder(program, store, kind, end, begin);
+    for (const Record& r : source)
+        builder.add(r);
 }
 
 template void BuildArhView(const Program&, ArhStore<Tarh225>&, const std::vector<Tarh225>&, int, int, int);
@@ -348,27 +367,95 @@ QStringList ArhTotalsToStrings(const Program& program, const ArhRecord& record, 
 
 ArhTable arhTableOf(const Program& program, int type, int kind, int system) {
     const ArhTables* tables = arhTablesOf(type);
-    ArhTable table;
     if (!tables)
-        return table;
+        return {};
+    ArhTable table = headedTable(*tables);
     withArhStore(program.archives, type, [&](const auto& store) {
-        table = ordered(*tables, rowTexts(program, *tables, store.ArhView, kind, system));
+        setRows(program, *tables, store.ArhView, kind, std::min(system, tables->shownSystems - 1), 0, table);
     });
     return table;
 }
 
+QString arhColumnName(const ArhTable& table, int column) {
+    if (table.rows.size() < 2)
+        return {};
+    return (table.rows[0].value(column).trimmed() + QLatin1Char(' ') + table.rows[1].value(column).trimmed())
+        .trimmed();
+}
+
 ArhTable TCaChange(Program& program, int tab) {
+    return ArhTableBuilder(program, tab).table();
+}
+
+// --- The table of a tab kept in step with its source.
+
+class ArhTableBuilder::Impl {
+public:
+    virtual ~Impl() = default;
+    virtual int follow(ArhTable& table) = 0;
+};
+
+namespace {
+
+template <class Record> class TableImpl : public ArhTableBuilder::Impl {
+public:
+    TableImpl(Program& program, ArhStore<Record>& store, const ArhTables& tables, int kind, int system)
+        : program_(program), store_(store), tables_(tables), kind_(kind),
+          part_(std::min(system, tables.shownSystems - 1)) {}
+
+    int follow(ArhTable& table) override {
+        const std::vector<Record>& source = store_.of(arhTypeOfKind(kind_));
+        if (!builder_ || source.size() < consumed_) { // the first build, or a new read emptied the source
+            builder_.emplace(program_, store_, kind_, program_.ArhEnd, program_.ArhBegin);
+            consumed_ = 0;
+            table = headedTable(tables_);
+        }
+        const std::size_t before = table.rows.size() > 2 ? static_cast<std::size_t>(table.rows.size()) : 0;
+        std::size_t changed = store_.ArhView.size();
+        for (; consumed_ < source.size(); ++consumed_)
+            changed = std::min(changed, builder_->add(source[consumed_]));
+        // Rows from the first changed element on; the row "нет данных" gives way to the first.
+        if (before == 0 || (!table.printable && !store_.ArhView.empty()))
+            changed = 0;
+        else if (changed == store_.ArhView.size())
+            return static_cast<int>(table.rows.size());
+        setRows(program_, tables_, store_.ArhView, kind_, part_, changed, table);
+        return 2 + static_cast<int>(changed);
+    }
+
+private:
+    Program& program_;
+    ArhStore<Record>& store_;
+    const ArhTables& tables_;
+    int kind_, part_;
+    std::optional<ArhViewBuilder<Record>> builder_;
+    std::size_t consumed_ = 0;
+};
+
+} // namespace
+
+ArhTableBuilder::ArhTableBuilder(Program& program, int tab) {
     // The begin date follows an end date set before it.
     if (program.ArhEnd < program.ArhBegin)
         program.ArhBegin = program.ArhEnd;
     const ArhTables* tables = arhTablesOf(program.CurType);
     if (!tables || tab < 0 || tab >= tables->ArhTabCaptions.size())
-        return {};
-    const int kind = tables->ArhTabKind[static_cast<std::size_t>(tab)];
+        return;
+    kind_ = tables->ArhTabKind[static_cast<std::size_t>(tab)];
+    const int system = tables->ArhTabSystem[static_cast<std::size_t>(tab)];
     withArhStore(program.archives, program.CurType, [&](auto& store) {
-        BuildArhView(program, store, store.of(arhTypeOfKind(kind)), kind, program.ArhEnd, program.ArhBegin);
+        using Record = typename std::decay_t<decltype(store.ArhView)>::value_type;
+        impl_ = std::make_unique<TableImpl<Record>>(program, store, *tables, kind_, system);
     });
-    return arhTableOf(program, program.CurType, kind, tables->ArhTabSystem[static_cast<std::size_t>(tab)]);
+    follow();
+}
+
+ArhTableBuilder::~ArhTableBuilder() = default;
+ArhTableBuilder::ArhTableBuilder(ArhTableBuilder&&) noexcept = default;
+ArhTableBuilder& ArhTableBuilder::operator=(ArhTableBuilder&&) noexcept = default;
+
+int ArhTableBuilder::follow() {
+    return impl_ ? impl_->follow(table_) : static_cast<int>(table_.rows.size());
 }
 
 } // namespace fots

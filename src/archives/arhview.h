@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <vector>
 
 namespace fots {
@@ -55,12 +56,22 @@ void BuildArhView(const Program& program, ArhStore<Record>& store, const std::ve
 // The cells of the totals row of a difference view; n is the totals record's `Hour`.
 QStringList ArhTotalsToStrings(const Program& program, const ArhRecord& record, int system);
 
+// Day (record day count; negative for a totals row) and hour of the record behind a row.
+struct ArhRowDate {
+    std::int32_t Day = 0;
+    std::int32_t Hour = 0;
+};
+
 // The table of the archive page: two header rows and one row per shown record (or the row
 // "нет данных"), each row's cells in the table's column order.
 struct ArhTable {
     QList<QStringList> rows;
-    bool printable = false; // the last row is a data row ("печать архива" enabled)
+    std::vector<ArhRowDate> dates; // of each data row: rows[2 + i] shows the record of dates[i]
+    bool printable = false;        // the last row is a data row ("печать архива" enabled)
 };
+
+// A column's name: its two header rows joined ("ТЕПЛО Гкал").
+QString arhColumnName(const ArhTable& table, int column);
 
 // The rows of a view of the type's family shown under a tab's kind and system.
 ArhTable arhTableOf(const Program& program, int type, int kind, int system);
@@ -69,5 +80,31 @@ ArhTable arhTableOf(const Program& program, int type, int kind, int system);
 // earlier end), rebuilds ArhView from the archive of the tab's kind and returns the table.
 // An empty table for a type without archives or a tab the type does not have.
 ArhTable TCaChange(Program& program, int tab);
+
+// The table of a tab, kept in step with the archive of its kind while a read appends records
+// to it: each record read costs the same however long the table already is. Built as
+// TCaChange builds it; the current type's ArhView is the builder's until the next TCaChange.
+class ArhTableBuilder {
+public:
+    ArhTableBuilder(Program& program, int tab);
+    ~ArhTableBuilder();
+    ArhTableBuilder(ArhTableBuilder&&) noexcept;
+    ArhTableBuilder& operator=(ArhTableBuilder&&) noexcept;
+
+    // Takes the records the archive gained since the last call (starting over when a new read
+    // emptied it). Returns the first row of the table that changed or was added; the row
+    // count when none did.
+    int follow();
+
+    const ArhTable& table() const { return table_; }
+    int kind() const { return kind_; }
+
+    class Impl;
+
+private:
+    std::unique_ptr<Impl> impl_;
+    ArhTable table_;
+    int kind_ = -1;
+};
 
 } // namespace fots

@@ -88,7 +88,7 @@ TEST_F(WindowTest, PagesActionsAndToolBarAsTheUserSeesThem) {
     for (const Expect& e : {Expect{"AreadNoTu", "чтение", "номер/тип", false, true},
                             Expect{"Areadstate", "чтение", "состояние", true, true},
                             Expect{"Aimit", "управление", "имитация", true, true},
-                            Expect{"AreadArh", "чтение", "архив", false, false},
+                            Expect{"AreadArh", "чтение", "архив", false, true},
                             Expect{"ASetPar", "запись", "запись конфигурации", false, false}}) {
         SCOPED_TRACE(e.name);
         QAction* a = action(e.name);

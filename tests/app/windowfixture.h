@@ -35,14 +35,15 @@ public:
         return yes;
     }
     void message(QWidget*, const QString& text) override { messages << text; }
-    QString openFile(QWidget*, const QString& caption, const QString&, const QString&) override {
-        return nextFile(caption);
+    QString openFile(QWidget*, const QString& caption, const QString& folder,
+                     const QString& filter) override {
+        return nextFile(caption, folder, filter);
     }
-    QString saveFile(QWidget*, const QString& caption, const QString&, const QString&) override {
-        return nextFile(caption);
+    QString saveFile(QWidget*, const QString& caption, const QString& path, const QString& filter) override {
+        return nextFile(caption, path, filter);
     }
-    QString chooseFolder(QWidget*, const QString& caption, const QString&) override {
-        return nextFile(caption);
+    QString chooseFolder(QWidget*, const QString& caption, const QString& folder) override {
+        return nextFile(caption, folder, {});
     }
     std::unique_ptr<Progress> progress(QWidget*, const QString& label, int maximum) override {
         return std::make_unique<RecordedProgress>(*this, label, maximum);
@@ -54,13 +55,17 @@ public:
     // Answers of the open, save and folder dialogs in order; none left: cancelled.
     std::deque<QString> files;
     QStringList fileCaptions;
+    QStringList fileStarts; // the folder (open) or proposed path (save) of each file dialog
+    QStringList fileFilters;
     // Every value a progress dialog showed; a value at or above cancelAt cancels.
     QList<int> progressValues;
     int cancelAt = -1;
 
 private:
-    QString nextFile(const QString& caption) {
+    QString nextFile(const QString& caption, const QString& start, const QString& filter) {
         fileCaptions << caption;
+        fileStarts << start;
+        fileFilters << filter;
         if (files.empty())
             return {};
         const QString answer = files.front();

@@ -177,6 +177,73 @@ TEST_F(ArhViewTest, TotalsLeaveImplausibleTemperaturesOutOnlyFor229And234) {
     }
 }
 
+// Hourly-spaced records, newest first, with growing counters; every fifth lies outside a
+// date range that ends two days back.
+template <class Record> std::vector<Record> readOrder(int today, int count) {
+    std::vector<Record> r(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i)
+        for (int s = 0; s < Record::kSystems; ++s) {
+            auto& p = arhPart(r[std::size_t(i)], s);
+            p.Day = today - i / 24 - (i % 5 == 4 ? 40 : 0);
+            p.Hour = 23 - i % 24;
+            p.Heat = 1000 - 3.5 * i + s;
+            for (auto& v : p.Volume)
+                v = 500 - 1.25 * i;
+            p.Temp[0] = 40 + (i * 37) % 130; // some implausible for 229/234 totals
+            p.WorkHours = 9000 - i;
+        }
+    return r;
+}
+
+// A read appends records one by one; after each the builder's table and view equal what
+// TCaChange builds from scratch, and it names the first row that changed.
+TEST_F(ArhViewTest, TableFollowingAReadEqualsTheTableBuiltFromScratch) {
+    for (int type : {225, 227, 228, 229, 230, 234, 235}) {
+        const ArhTables& tables = *arhTablesOf(type);
+        for (int tab = 0; tab < tables.ArhTabCaptions.size(); ++tab) {
+            SCOPED_TRACE(testing::Message() << type << " " << tables.ArhTabCaptions[tab].toStdString());
+            program.CurType = type;
+            program.ArhEnd = today + kRecordDayOffset;
+            program.ArhBegin = program.ArhEnd - 3;
+            withArhStore(program.archives, type, [&](auto& store) {
+                using Record = typename std::decay_t<decltype(store.ArhView)>::value_type;
+                const std::vector<Record> all = readOrder<Record>(today, 60);
+                auto& source = store.of(arhTypeOfKind(tables.ArhTabKind[std::size_t(tab)]));
+                source.clear();
+                ArhTableBuilder builder(program, tab);
+                EXPECT_FALSE(builder.table().printable);
+                ArhTable previous = builder.table();
+                for (const Record& r : all) {
+                    source.push_back(r);
+                    const int first = builder.follow();
+                    const std::vector<Record> followed = store.ArhView;
+                    const ArhTable expected = TCaChange(program, tab);
+                    ASSERT_EQ(builder.table().rows, expected.rows) << source.size();
+                    ASSERT_EQ(builder.table().printable, expected.printable);
+                    ASSERT_EQ(builder.table().dates.size(), expected.dates.size());
+                    ASSERT_EQ(followed.size(), store.ArhView.size());
+                    for (std::size_t i = 0; i < followed.size(); ++i)
+                        ASSERT_EQ(RecordImage(followed[i]), RecordImage(store.ArhView[i])) << i;
+                    // Rows before the first named one are unchanged.
+                    const int kept = std::min<int>(first, int(previous.rows.size()));
+                    EXPECT_EQ(expected.rows.mid(0, kept), previous.rows.mid(0, kept));
+                    if (first < expected.rows.size()) {
+                        EXPECT_TRUE(first >= previous.rows.size() ||
+                                    expected.rows[first] != previous.rows[first]);
+                    } else {
+                        EXPECT_EQ(expected.rows, previous.rows);
+                    }
+                    previous = expected;
+                }
+                // A new read empties the archive: the builder starts over.
+                source.assign(all.begin(), all.begin() + 1);
+                EXPECT_EQ(builder.follow(), 2);
+                EXPECT_EQ(builder.table().rows, TCaChange(program, tab).rows);
+            });
+        }
+    }
+}
+
 TEST_F(ArhViewTest, EmptyViewShowsNoDataAndCannotBePrinted) {
     program.CurType = 234;
     wholeRange();

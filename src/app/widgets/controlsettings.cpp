@@ -31,7 +31,9 @@ SettingsList collectControlSettings(const QWidget& root) {
         if (!saved(w) || excluded(w))
             continue;
         const QString name = w->objectName();
-        if (auto* spin = qobject_cast<const QSpinBox*>(w))
+        if (const QVariant value = w->property(kSettingProperty); value.isValid())
+            pairs.append({name, value.toString()});
+        else if (auto* spin = qobject_cast<const QSpinBox*>(w))
             pairs.append({name, spinBoxSetting(spin->value())});
         else if (auto* edit = qobject_cast<const QLineEdit*>(w))
             pairs.append({name, edit->text()});
@@ -58,7 +60,9 @@ void applyControlSettings(QWidget& root, const SettingsList& pairs) {
         const std::optional<QString> value = findSetting(pairs, w->objectName());
         if (!value)
             continue;
-        if (auto* spin = qobject_cast<QSpinBox*>(w))
+        if (w->property(kSettingProperty).isValid())
+            w->setProperty(kSettingProperty, *value);
+        else if (auto* spin = qobject_cast<QSpinBox*>(w))
             spin->setValue(spinBoxFromSetting(*value));
         else if (auto* edit = qobject_cast<QLineEdit*>(w))
             edit->setText(*value);

@@ -203,6 +203,7 @@ DevicePage::DevicePage(const PageContext& context) : Page(context, QStringLitera
 
     connect(&session(), &Session::deviceIdentified, this, &DevicePage::showDevice);
     connect(&session(), &Session::deviceCleared, this, &DevicePage::clearDevice);
+    connect(&session(), &Session::numberFormatChanged, this, &DevicePage::StateDisplay);
     connect(&session(), &Session::identifying, this, [this] {
         ENo->setText(QStringLiteral("определение"));
         Etype->setText(QStringLiteral("ЖДИТЕ..."));
