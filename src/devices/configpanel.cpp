@@ -91,7 +91,7 @@ PanelValues fillPanel(const Family& family, int type, int system, int year) {
             v.contractUse.at(i) = text == QLatin1String("1");
             break;
         case SlotKind::WeightForm:
-            v.perLitre.at(i) = text == QLatin1String("имп/л");
+            v.perLitre.at(i) = text == QStringLiteral("имп/л");
             break;
         }
     }
@@ -158,12 +158,12 @@ bool setPanelValue(const ConfigField& field, const QString& rawText, PanelValues
     case SlotKind::ContractUse:
         return flag(values.contractUse.at(i));
     case SlotKind::WeightForm:
-        if (text != QLatin1String("л/имп") && text != QLatin1String("имп/л")) {
+        if (text != QStringLiteral("л/имп") && text != QStringLiteral("имп/л")) {
             error =
                 QStringLiteral("%1: ожидается \"л/имп\" или \"имп/л\", а не \"%2\"").arg(field.name, text);
             return false;
         }
-        values.perLitre.at(i) = text == QLatin1String("имп/л");
+        values.perLitre.at(i) = text == QStringLiteral("имп/л");
         return true;
     }
     return false;
