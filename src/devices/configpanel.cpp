@@ -26,7 +26,7 @@ QDate pickerDate(const QString& text, int year) {
 
 } // namespace
 
-PanelReading applyPanel(Program& program, int system, PanelValues& values) {
+PanelReading applyPanel(Program& program, int system, PanelValues& values, bool edited) {
     Family* family = program.families.of(program.CurType);
     if (!family) {
         PanelReading r;
@@ -35,8 +35,10 @@ PanelReading applyPanel(Program& program, int system, PanelValues& values) {
         return r;
     }
     PanelReading r = family->readPanel(program, system, values);
-    program.ConfigType = program.CurType;
-    program.ConfigNo = program.CurNo;
+    if (edited) {
+        program.ConfigType = program.CurType;
+        program.ConfigNo = program.CurNo;
+    }
     return r;
 }
 

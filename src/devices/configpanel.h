@@ -119,10 +119,11 @@ struct PanelReading {
 PanelValues fillPanel(const Family& family, int type, int system, int year);
 
 // The change handler (AConChange) on the current device's family: reads the controls of a
-// system into the records (Family::readPanel) and marks the records as the current device's,
-// since the user has seen them on its page. A type without a family gets the failure
+// system into the records (Family::readPanel). An edit by the user (`edited`) marks the
+// records as the current device's, since the user has changed them on its page; the run of
+// the builder does not. A type without a family gets the failure
 // "%d НЕСОВПАДЕНИЕ ТИПА УСТРОЙСТВА".
-PanelReading applyPanel(Program& program, int system, PanelValues& values);
+PanelReading applyPanel(Program& program, int system, PanelValues& values, bool edited = true);
 
 // The field of a slot, or nullptr.
 const ConfigField* fieldAt(const std::vector<ConfigField>& fields, Slot slot);

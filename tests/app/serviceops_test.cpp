@@ -69,7 +69,7 @@ protected:
     void readConfiguration() {
         ASSERT_TRUE(readConfig(program, *engine, status).ok());
         PanelValues shown = fillPanel(*program.families.of(program.CurType), program.CurType, 0, 2011);
-        applyPanel(program, 0, shown);
+        applyPanel(program, 0, shown, false);
     }
     ServiceResult run(ServiceOp op, int newNumber = 0) {
         return runService(program, *engine, status, call, op, newNumber);

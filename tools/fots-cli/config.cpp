@@ -122,7 +122,7 @@ int config(Program& program, const QCommandLineParser& parser, const QStringList
     // values the reply carries only once.
     const int year = QDate::currentDate().year();
     PanelValues first = fillPanel(family, program.CurType, 0, year);
-    applyPanel(program, 0, first);
+    applyPanel(program, 0, first, false);
     for (const auto& [system, list] : assignments(program, family, sets)) {
         PanelValues values = fillPanel(family, program.CurType, system, year);
         for (const auto& [field, text] : list) {

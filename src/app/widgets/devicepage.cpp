@@ -167,24 +167,6 @@ QWidget* buildArchivePage() {
     return w;
 }
 
-QWidget* buildConfigPage(QWidget** gridHost) {
-    QWidget* w = page(QStringLiteral("TSwr"));
-    auto* host = new QWidget(w);
-    host->setObjectName(QStringLiteral("PconfGrid"));
-    auto* hostLayout = new QVBoxLayout(host);
-    hostLayout->setContentsMargins(0, 0, 0, 0);
-    host->setMinimumHeight(140);
-    host->setMaximumHeight(180);
-    auto* layout = new QVBoxLayout(w);
-    layout->addWidget(host);
-    layout->addWidget(laterNote(QStringLiteral("Редактирование и запись конфигурации появятся в "
-                                               "следующей версии программы."),
-                                w),
-                      1);
-    *gridHost = host;
-    return w;
-}
-
 CalibrationPage buildCalibrationPage() {
     CalibrationPage c;
     c.TSk = page(QStringLiteral("TSk"));
@@ -200,10 +182,6 @@ CalibrationPage buildCalibrationPage() {
     row->addStretch();
     auto* layout = new QVBoxLayout(c.TSk);
     layout->addLayout(row);
-    layout->addWidget(laterNote(QStringLiteral("Калибровка и служебные команды появятся в следующей версии "
-                                               "программы."),
-                                c.TSk),
-                      1);
     return c;
 }
 

@@ -52,8 +52,7 @@ struct CalibrationPage {
 };
 
 QWidget* buildArchivePage();
-// The configuration page; the configuration grid is shown in its `gridHost` while it is shown.
-QWidget* buildConfigPage(QWidget** gridHost);
+// The calibration page; the window adds its service area (devices/widgets/configpage.h).
 CalibrationPage buildCalibrationPage();
 QWidget* buildPrintPage();
 // The debug page with its state label `LDstate`.

@@ -1,5 +1,7 @@
 #include "app/widgets/mainwindow.h"
 
+#include "devices/widgets/configpage.h"
+
 #include "app/clock.h"
 #include "app/devicereading.h"
 #include "app/paths.h"
@@ -131,8 +133,14 @@ void TFfots::buildWindow() {
     PCW->setObjectName(QStringLiteral("PCW"));
     device = buildDevicePage();
     TSa = buildArchivePage();
-    TSwr = buildConfigPage(&configGridHost);
+    configEditor = new ConfigEditor(program_, this);
+    configPage = new ConfigPage(program_, *status_, *configEditor);
+    TSwr = configPage;
+    configGridHost = configPage->gridHost();
     calibration = buildCalibrationPage();
+    calibrationArea = new CalibrationServiceArea(
+        *configEditor, [this](const QString& name) { return actions[name]; }, calibration.TSk);
+    calibration.TSk->layout()->addWidget(calibrationArea);
     TSp = buildPrintPage();
     TSdeb = buildDebugPage(&LDstate);
     PCW->addTab(device.TSW, QStringLiteral("УСТРОЙСТВО"));
@@ -225,6 +233,70 @@ void TFfots::wire() {
     popup(TSwr, actions.PMs);
     popup(TSa, actions.PMa);
     popup(calibration.TSk, actions.PMk);
+    wireService();
+}
+
+void TFfots::wireService() {
+    ServiceWiring w;
+    w.program = &program_;
+    w.engine = engine_.get();
+    w.status = status_.get();
+    w.dialogs = &dialogs_;
+    w.dialogParent = this;
+    w.identify = [this] { return ensureIdentified(); };
+    w.selectPage = [this](const QString& caption) {
+        for (int i = 0; i < PCW->count(); ++i)
+            if (PCW->tabText(i) == caption) {
+                PCW->setTabEnabled(i, true);
+                PCW->setCurrentIndex(i);
+            }
+    };
+    service = new ServiceCommands(std::move(w), this);
+    ServiceButtons& b = *calibrationArea->buttons;
+    service->newNumber = [&b] { return b.SEDN->value(); };
+    const auto& a = actions;
+    auto on = [this](QAction* action, void (ServiceCommands::*handler)()) {
+        action->setEnabled(true);
+        connect(action, &QAction::triggered, this, [this, handler] {
+            if (program_.UiReady && !engine_->busy())
+                guarded([this, handler] { (service->*handler)(); });
+        });
+    };
+    on(a["ASetPar"], &ServiceCommands::ASetParExecute);
+    on(a["ASetNO"], &ServiceCommands::ASetNOExecute);
+    on(a["ASaveDateTime"], &ServiceCommands::ASaveDateTimeExecute);
+    on(a["ASetDevice"], &ServiceCommands::ASetDeviceExecute);
+    on(a["AsetWorkTime"], &ServiceCommands::AsetWorkTimeExecute);
+    on(a["ASetArh"], &ServiceCommands::ASetArhExecute);
+    a["ASaveGlobal"]->setEnabled(true);
+    a["ASetPar"]->setEnabled(program_.ConfigRead);
+    a["ASaveDateTime"]->setEnabled(program_.ConfigRead);
+    connect(b.BConDef, &QPushButton::clicked, this, [this] { guarded([this] { service->BConDefClick(); }); });
+    connect(b.SEDN, &QSpinBox::valueChanged, this, [this](int v) { guarded([this, v] { service->SEDNChange(v); }); });
+    connect(service, &ServiceCommands::configReplaced, this, [this] { calibrationArea->showPanel(); });
+    connect(service, &ServiceCommands::numberChanged, this, [this](int number) {
+        const QSignalBlocker block(device.SEno);
+        device.SEno->setValue(number);
+        device.ENo->setText(QString::number(number));
+        calibration.Enok->setText(QString::number(number));
+    });
+    configPage->enableWriting = [this](bool on) {
+        actions["ASetPar"]->setEnabled(on);
+        actions["ASaveDateTime"]->setEnabled(on);
+        // A shown page stays (disabling the current tab would move to another page while a
+        // reading is about to fill it).
+        if (on || PCW->currentWidget() != TSwr)
+            PCW->setTabEnabled(PCW->indexOf(TSwr), on);
+    };
+    configEditor->showStatus = [this](StatusState state, const QString& text) {
+        status_->show(StatusLabel::Device, state, text);
+    };
+    connect(configEditor, &ConfigEditor::configChanged, this, [this] {
+        const bool on = program_.ConfigRead;
+        actions["ASetPar"]->setEnabled(on);
+        actions["ASaveDateTime"]->setEnabled(on);
+        PCW->setTabEnabled(PCW->indexOf(TSwr), on);
+    });
 }
 
 void TFfots::guarded(const std::function<void()>& handler) {
@@ -720,8 +792,14 @@ void TFfots::AreadParamExecute() {
     writeDump(configDumpPath(program_), dump);
     if (memoShown_)
         appendToMemo(dump.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
-    if (PCW->currentWidget() == TSwr)
+    if (PCW->currentWidget() == TSwr) {
         showConfigGrid();
+        configPage->TSwrShow();
+    } else {
+        calibrationArea->showPanel();
+    }
+    // After the page's own messages.
+    status_->ShowOk(program_, StatusLabel::Device, QStringLiteral("Конфигурация успешно прочитана"));
 }
 
 void TFfots::showConfigGrid() {
@@ -760,6 +838,9 @@ void TFfots::PCWChange(int index) {
     } else if (page == TSwr) {
         moveGrid(configGridHost);
         showConfigGrid();
+        configPage->TSwrShow();
+    } else if (page == calibration.TSk) {
+        calibrationArea->showPanel();
     }
 }
 

@@ -27,6 +27,10 @@ class QTabWidget;
 namespace fots {
 
 struct Program;
+class ConfigEditor;
+class ConfigPage;
+class CalibrationServiceArea;
+class ServiceCommands;
 
 class TFfots : public QMainWindow {
     Q_OBJECT
@@ -98,6 +102,11 @@ public:
     CalibrationPage calibration;
     QWidget *TSa = nullptr, *TSwr = nullptr, *TSp = nullptr, *TSdeb = nullptr;
     QWidget* configGridHost = nullptr;
+    // The configuration pages and the operations that change the calculator.
+    ConfigEditor* configEditor = nullptr;
+    ConfigPage* configPage = nullptr;
+    CalibrationServiceArea* calibrationArea = nullptr;
+    ServiceCommands* service = nullptr;
     QLabel* LDstate = nullptr;
     QTimer Tst; // state polling
 
@@ -114,6 +123,7 @@ protected:
 private:
     void buildWindow();
     void wire();
+    void wireService();
     // Runs a handler, showing an unexpected error's message instead of ending the program.
     void guarded(const std::function<void()>& handler);
     bool ensureIdentified();
