@@ -272,7 +272,8 @@ void TFfots::wireService() {
     a["ASetPar"]->setEnabled(program_.ConfigRead);
     a["ASaveDateTime"]->setEnabled(program_.ConfigRead);
     connect(b.BConDef, &QPushButton::clicked, this, [this] { guarded([this] { service->BConDefClick(); }); });
-    connect(b.SEDN, &QSpinBox::valueChanged, this, [this](int v) { guarded([this, v] { service->SEDNChange(v); }); });
+    connect(b.SEDN, &QSpinBox::valueChanged, this,
+            [this](int v) { guarded([this, v] { service->SEDNChange(v); }); });
     connect(service, &ServiceCommands::configReplaced, this, [this] { calibrationArea->showPanel(); });
     connect(service, &ServiceCommands::numberChanged, this, [this](int number) {
         const QSignalBlocker block(device.SEno);
@@ -793,8 +794,9 @@ void TFfots::AreadParamExecute() {
     if (memoShown_)
         appendToMemo(dump.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
     if (PCW->currentWidget() == TSwr) {
-        showConfigGrid();
+        // The builder first: it gives system 2 the common values, which the grid then shows.
         configPage->TSwrShow();
+        showConfigGrid();
     } else {
         calibrationArea->showPanel();
     }
@@ -837,8 +839,8 @@ void TFfots::PCWChange(int index) {
         TSWShow();
     } else if (page == TSwr) {
         moveGrid(configGridHost);
-        showConfigGrid();
         configPage->TSwrShow();
+        showConfigGrid();
     } else if (page == calibration.TSk) {
         calibrationArea->showPanel();
     }
