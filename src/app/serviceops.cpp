@@ -224,6 +224,7 @@ ServiceResult runService(Program& program, ExchangeEngine& engine, StatusSink& s
 
     ServiceResult result;
     Tab frame;
+    QString busy = QString::fromUtf8(texts.busy);
     switch (op) {
     case ServiceOp::WriteConfig: {
         const ConfigWrite write = family->BuildConfigWrite(program);
@@ -242,33 +243,29 @@ ServiceResult runService(Program& program, ExchangeEngine& engine, StatusSink& s
             result.backupPath = path;
         }
         frame = write.frame;
-        status.ShowBusy(program, StatusLabel::Device, QString::fromUtf8(texts.busy));
         break;
     }
     case ServiceOp::SetNumber:
         frame = family->SetNumberFrame(program, newNumber);
-        status.ShowBusy(program, StatusLabel::Device, QString::fromUtf8(texts.busy));
         break;
     case ServiceOp::SetDateTime: {
+        // The clock is read when the frame is built, after the question.
         const QDateTime moment = call.now();
         frame = SetDateTimeFrame(program, moment);
-        status.ShowBusy(program, StatusLabel::Device,
-                        QString::fromUtf8(texts.busy).arg(clockLabelText(moment)));
+        busy = busy.arg(clockLabelText(moment));
         break;
     }
     case ServiceOp::Initialise:
         frame = InitialiseFrame(program);
-        status.ShowBusy(program, StatusLabel::Device, QString::fromUtf8(texts.busy));
         break;
     case ServiceOp::RestartWorkTime:
         frame = RestartWorkTimeFrame(program);
-        status.ShowBusy(program, StatusLabel::Device, QString::fromUtf8(texts.busy));
         break;
     case ServiceOp::EraseArchives:
         frame = EraseArchivesFrame(program);
-        status.ShowBusy(program, StatusLabel::Device, QString::fromUtf8(texts.busy));
         break;
     }
+    status.ShowBusy(program, StatusLabel::Device, busy);
 
     Tab reply;
     if (!engine.Exchange(frame, reply)) {

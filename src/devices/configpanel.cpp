@@ -42,6 +42,27 @@ PanelReading applyPanel(Program& program, int system, PanelValues& values, bool 
     return r;
 }
 
+ConfigField field(const QString& name, const QString& caption, FieldKind kind, Slot slot, FieldValue value,
+                  double min, double max, bool common) {
+    ConfigField f;
+    f.name = name;
+    f.caption = caption;
+    f.kind = kind;
+    f.slot = slot;
+    f.common = common;
+    f.min = min;
+    f.max = max;
+    f.value = std::move(value);
+    return f;
+}
+
+ConfigField kindField(FieldValue code) {
+    ConfigField f = field(QStringLiteral("kind"), QStringLiteral("тип системы"), FieldKind::Choice,
+                          {SlotKind::Kind, 0}, std::move(code), 1, 4);
+    f.items = SysTypes;
+    return f;
+}
+
 const ConfigField* fieldAt(const std::vector<ConfigField>& fields, Slot slot) {
     for (const ConfigField& f : fields)
         if (f.slot == slot)

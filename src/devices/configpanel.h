@@ -70,6 +70,13 @@ struct ConfigField {
     std::function<QString(const Family&, int system)> value;
 };
 
+using FieldValue = std::function<QString(const Family&, int system)>;
+// A field of the description; `min` == `max` when the field has no range of its own.
+ConfigField field(const QString& name, const QString& caption, FieldKind kind, Slot slot, FieldValue value,
+                  double min = 0, double max = 0, bool common = false);
+// The heating-system kind in the combo box: its code 1..4 among SysTypes.
+ConfigField kindField(FieldValue code);
+
 // What the editing controls hold.
 struct PanelValues {
     int kindIndex = -1; // the selected item, -1 for none

@@ -19,26 +19,16 @@ const QString kModificationText = QStringLiteral("Moдификация ЗУМР 
 
 const std::vector<ConfigField>& U128::configFields(int) const {
     static const std::vector<ConfigField> fields = [] {
-        std::vector<ConfigField> f;
-        f.push_back({"modification",
-                     kModificationText,
-                     FieldKind::Choice,
-                     {SlotKind::Kind, 0},
-                     false,
-                     1,
-                     4,
-                     {"1", "2", "4"},
-                     [](const Family& x, int) { return intText(rec(x).modification); }});
+        ConfigField modification = field(
+            "modification", kModificationText, FieldKind::Choice, {SlotKind::Kind, 0},
+            [](const Family& x, int) { return intText(rec(x).modification); }, 1, 4);
+        modification.items = QStringList{"1", "2", "4"};
+        std::vector<ConfigField> f{modification};
         for (int c = 0; c < 4; ++c)
-            f.push_back({QStringLiteral("weightNumber%1").arg(c + 1),
-                         QStringLiteral("вес,%1 кан").arg(c + 1),
-                         FieldKind::Integer,
-                         {SlotKind::Edit, c},
-                         false,
-                         0,
-                         3,
-                         {},
-                         [c](const Family& x, int) { return intText(rec(x).weightNumber[c]); }});
+            f.push_back(field(
+                QStringLiteral("weightNumber%1").arg(c + 1), QStringLiteral("вес,%1 кан").arg(c + 1),
+                FieldKind::Integer, {SlotKind::Edit, c},
+                [c](const Family& x, int) { return intText(rec(x).weightNumber[c]); }, 0, 3));
         return f;
     }();
     return fields;

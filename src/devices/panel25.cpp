@@ -22,108 +22,41 @@ QString hhmm(int minutes) {
 const std::vector<ConfigField>& U25::configFields(int) const {
     static const std::vector<ConfigField> fields = [] {
         const QStringList& c = U25Tables().ParamCaptions;
-        auto number = [](double v) { return Format(QStringLiteral("%.0f"), {v}); };
-        std::vector<ConfigField> f;
-        f.push_back({"kind",
-                     "тип системы",
-                     FieldKind::Choice,
-                     {SlotKind::Kind, 0},
-                     false,
-                     1,
-                     4,
-                     SysTypes,
-                     [](const Family& x, int) { return intText(par(x).kind); }});
-        f.push_back({"twoTariffs",
-                     "Два тарифа",
-                     FieldKind::Flag,
-                     {SlotKind::Check, 0},
-                     false,
-                     0,
-                     1,
-                     {},
-                     [](const Family& x, int) { return intText(par(x).twoTariffs > 0); }});
-        f.push_back({"tariff1",
-                     "Начало тарифа № 1",
-                     FieldKind::Time,
-                     {SlotKind::Time, 0},
-                     false,
-                     0,
-                     1440,
-                     {},
-                     [](const Family& x, int) { return hhmm(par(x).tariff1Start); }});
-        f.push_back({"tariff2",
-                     "Начало тарифа № 2",
-                     FieldKind::Time,
-                     {SlotKind::Time, 1},
-                     false,
-                     0,
-                     1440,
-                     {},
-                     [](const Family& x, int) { return hhmm(par(x).tariff2Start); }});
-        f.push_back({"weight1",
-                     c[0],
-                     FieldKind::Number,
-                     {SlotKind::Edit, 0},
-                     false,
-                     1,
-                     1000,
-                     {},
-                     [number](const Family& x, int) { return number(par(x).weight1); }});
-        f.push_back({"weight2",
-                     c[1],
-                     FieldKind::Number,
-                     {SlotKind::Edit, 1},
-                     false,
-                     1,
-                     1000,
-                     {},
-                     [number](const Family& x, int) { return number(par(x).weight2); }});
-        f.push_back({"weightHotWater",
-                     c[2],
-                     FieldKind::Number,
-                     {SlotKind::Edit, 2},
-                     false,
-                     1,
-                     1000,
-                     {},
-                     [number](const Family& x, int) { return number(par(x).weightHotWater); }});
-        f.push_back({"weightElectricity",
-                     c[3],
-                     FieldKind::Integer,
-                     {SlotKind::Edit, 3},
-                     false,
-                     1,
-                     3600,
-                     {},
-                     [](const Family& x, int) { return intText(qRound64(par(x).weightElectricity)); }});
-        f.push_back({"coldWater",
-                     c[4],
-                     FieldKind::Integer,
-                     {SlotKind::Edit, 4},
-                     false,
-                     1,
-                     100,
-                     {},
-                     [](const Family& x, int) { return intText(par(x).coldWater); }});
-        f.push_back({"limitInUse",
-                     "Использовать ограничение t°С ГВС",
-                     FieldKind::Flag,
-                     {SlotKind::Check, 1},
-                     false,
-                     0,
-                     1,
-                     {},
-                     [](const Family& x, int) { return intText(par(x).limitInUse > 0); }});
-        f.push_back({"limit",
-                     c[5],
-                     FieldKind::Integer,
-                     {SlotKind::Edit, 5},
-                     false,
-                     1,
-                     100,
-                     {},
-                     [](const Family& x, int) { return intText(par(x).limit); }});
-        return f;
+        auto weight = [](double Tpar225::*member) -> FieldValue {
+            return
+                [member](const Family& x, int) { return Format(QStringLiteral("%.0f"), {par(x).*member}); };
+        };
+        auto integer = [](std::int32_t Tpar225::*member) -> FieldValue {
+            return [member](const Family& x, int) { return intText(par(x).*member); };
+        };
+        auto flag = [](std::int32_t Tpar225::*member) -> FieldValue {
+            return [member](const Family& x, int) { return intText(par(x).*member > 0); };
+        };
+        auto tariff = [](std::int32_t Tpar225::*member) -> FieldValue {
+            return [member](const Family& x, int) { return hhmm(par(x).*member); };
+        };
+        return std::vector<ConfigField>{
+            kindField(integer(&Tpar225::kind)),
+            field("twoTariffs", "Два тарифа", FieldKind::Flag, {SlotKind::Check, 0},
+                  flag(&Tpar225::twoTariffs), 0, 1),
+            field("tariff1", "Начало тарифа № 1", FieldKind::Time, {SlotKind::Time, 0},
+                  tariff(&Tpar225::tariff1Start), 0, 1440),
+            field("tariff2", "Начало тарифа № 2", FieldKind::Time, {SlotKind::Time, 1},
+                  tariff(&Tpar225::tariff2Start), 0, 1440),
+            field("weight1", c[0], FieldKind::Number, {SlotKind::Edit, 0}, weight(&Tpar225::weight1), 1,
+                  1000),
+            field("weight2", c[1], FieldKind::Number, {SlotKind::Edit, 1}, weight(&Tpar225::weight2), 1,
+                  1000),
+            field("weightHotWater", c[2], FieldKind::Number, {SlotKind::Edit, 2},
+                  weight(&Tpar225::weightHotWater), 1, 1000),
+            field("weightElectricity", c[3], FieldKind::Integer, {SlotKind::Edit, 3},
+                  weight(&Tpar225::weightElectricity), 1, 3600),
+            field("coldWater", c[4], FieldKind::Integer, {SlotKind::Edit, 4}, integer(&Tpar225::coldWater), 1,
+                  100),
+            field("limitInUse", "Использовать ограничение t°С ГВС", FieldKind::Flag, {SlotKind::Check, 1},
+                  flag(&Tpar225::limitInUse), 0, 1),
+            field("limit", c[5], FieldKind::Integer, {SlotKind::Edit, 5}, integer(&Tpar225::limit), 1, 100),
+        };
     }();
     return fields;
 }

@@ -23,37 +23,15 @@ const std::vector<ConfigField>& U27::configFields(int) const {
     static const std::vector<ConfigField> fields = [] {
         const QStringList& c = U27Tables().ParamCaptions;
         const char* names[] = {"weight1", "weight2", "weightHotWater", "weight3"};
-        std::vector<ConfigField> f;
-        f.push_back({"kind",
-                     "тип системы",
-                     FieldKind::Choice,
-                     {SlotKind::Kind, 0},
-                     false,
-                     1,
-                     4,
-                     SysTypes,
-                     [](const Family& x, int) { return intText(par(x).kind); }});
+        std::vector<ConfigField> f{kindField([](const Family& x, int) { return intText(par(x).kind); })};
         for (int i = 0; i < 4; ++i)
-            f.push_back({names[i],
-                         c[i],
-                         FieldKind::Number,
-                         {SlotKind::Edit, i},
-                         false,
-                         0,
-                         65535,
-                         {},
-                         [i](const Family& x, int) {
-                             return Format(QStringLiteral("%.1f"), {par(x).*kWeights[i]});
-                         }});
-        f.push_back({"coldWater",
-                     c[4],
-                     FieldKind::Integer,
-                     {SlotKind::Edit, 4},
-                     false,
-                     0,
-                     255,
-                     {},
-                     [](const Family& x, int) { return intText(par(x).coldWater); }});
+            f.push_back(field(
+                names[i], c[i], FieldKind::Number, {SlotKind::Edit, i},
+                [i](const Family& x, int) { return Format(QStringLiteral("%.1f"), {par(x).*kWeights[i]}); },
+                0, 65535));
+        f.push_back(field(
+            "coldWater", c[4], FieldKind::Integer, {SlotKind::Edit, 4},
+            [](const Family& x, int) { return intText(par(x).coldWater); }, 0, 255));
         return f;
     }();
     return fields;

@@ -35,73 +35,41 @@ const std::vector<ConfigField>& U34::configFields(int) const {
         const FamilyTables& t = U34Tables();
         std::vector<ConfigField> f = twoSystemFields<Tpar234>(t.ParamCaptions, &par, &weight234);
         const char* units[] = {"weight1unit", "weight2unit", "weight3unit"};
-        for (int i = 0; i < 3; ++i)
-            f.push_back({units[i],
-                         t.ParamCaptions[i] + QStringLiteral(": единицы"),
-                         FieldKind::Unit,
-                         {SlotKind::WeightForm, i},
-                         false,
-                         0,
-                         0,
-                         {"л/имп", "имп/л"},
-                         [i](const Family& x, int s) {
-                             return decodeWeight234(storedWeight(par(x, s), i)).pulsesPerLitre
-                                        ? QStringLiteral("имп/л")
-                                        : QStringLiteral("л/имп");
-                         }});
+        for (int i = 0; i < 3; ++i) {
+            ConfigField unit = field(units[i], t.ParamCaptions[i] + QStringLiteral(": единицы"),
+                                     FieldKind::Unit, {SlotKind::WeightForm, i}, [i](const Family& x, int s) {
+                                         return decodeWeight234(storedWeight(par(x, s), i)).pulsesPerLitre
+                                                    ? QStringLiteral("имп/л")
+                                                    : QStringLiteral("л/имп");
+                                     });
+            unit.items = QStringList{"л/имп", "имп/л"};
+            f.push_back(unit);
+        }
         const char* values[] = {"Tsupply", "Treturn", "Tcold", "Psupply", "Preturn", "Pcold"};
         for (int v = 0; v < kContractValues; ++v)
-            f.push_back({QStringLiteral("contract") + values[v],
-                         t.ContractNames[v],
-                         FieldKind::Number,
-                         {SlotKind::Contract, v},
-                         false,
-                         0,
-                         0,
-                         {},
-                         [v](const Family& x, int s) {
-                             Tpar234 p = par(x, s);
-                             return Format(QStringLiteral("%.1f"), {contractValue(p, v)});
-                         }});
+            f.push_back(field(QStringLiteral("contract") + values[v], t.ContractNames[v], FieldKind::Number,
+                              {SlotKind::Contract, v}, [v](const Family& x, int s) {
+                                  Tpar234 p = par(x, s);
+                                  return Format(QStringLiteral("%.1f"), {contractValue(p, v)});
+                              }));
         for (int v = 0; v < kContractValues; ++v)
-            f.push_back({QStringLiteral("use") + values[v],
-                         t.ContractNames[v] + QStringLiteral(": использовать"),
-                         FieldKind::Flag,
-                         {SlotKind::ContractUse, v},
-                         false,
-                         0,
-                         1,
-                         {},
-                         [v](const Family& x, int s) {
-                             return intText((par(x, s).contractMask >> contractBit(s, v)) & 1);
-                         }});
-        f.push_back({"contractMask",
-                     "маска договорных значений",
-                     FieldKind::Integer,
-                     {},
-                     true,
-                     0,
-                     65535,
-                     {},
-                     [](const Family& x, int s) { return intText(par(x, s).contractMask); }});
-        f.push_back({"kept1",
-                     "хранимое слово 1",
-                     FieldKind::Integer,
-                     {},
-                     true,
-                     0,
-                     65535,
-                     {},
-                     [](const Family& x, int s) { return intText(par(x, s).kept1); }});
-        f.push_back({"kept2",
-                     "хранимое слово 2",
-                     FieldKind::Integer,
-                     {},
-                     true,
-                     0,
-                     65535,
-                     {},
-                     [](const Family& x, int s) { return intText(par(x, s).kept2); }});
+            f.push_back(field(
+                QStringLiteral("use") + values[v], t.ContractNames[v] + QStringLiteral(": использовать"),
+                FieldKind::Flag, {SlotKind::ContractUse, v},
+                [v](const Family& x, int s) {
+                    return intText((par(x, s).contractMask >> contractBit(s, v)) & 1);
+                },
+                0, 1));
+        // Shown only: the mask follows the boxes, the two words are kept as read.
+        auto word = [](std::int32_t Tpar234::*member) -> FieldValue {
+            return [member](const Family& x, int s) { return intText(par(x, s).*member); };
+        };
+        f.push_back(field("contractMask", "маска договорных значений", FieldKind::Integer, {},
+                          word(&Tpar234::contractMask), 0, 65535, true));
+        f.push_back(field("kept1", "хранимое слово 1", FieldKind::Integer, {}, word(&Tpar234::kept1), 0,
+                          65535, true));
+        f.push_back(field("kept2", "хранимое слово 2", FieldKind::Integer, {}, word(&Tpar234::kept2), 0,
+                          65535, true));
         return f;
     }();
     return fields;

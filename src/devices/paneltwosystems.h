@@ -22,122 +22,44 @@ template <class Par>
 std::vector<ConfigField> twoSystemFields(const QStringList& captions,
                                          const Par& (*par)(const Family&, int system),
                                          QString (*weight)(const Par&, int index)) {
-    using Get = std::function<QString(const Family&, int)>;
-    auto integer = [par](int Par::*member) -> Get {
+    auto integer = [par](int Par::*member) -> FieldValue {
         return [par, member](const Family& f, int s) { return intText(par(f, s).*member); };
     };
-    auto decimal = [par](double Par::*member) -> Get {
+    auto decimal = [par](double Par::*member) -> FieldValue {
         return [par, member](const Family& f, int s) {
             return Format(QStringLiteral("%.1f"), {par(f, s).*member});
         };
     };
-    auto dayMonth = [par](int Par::*day, int Par::*month) -> Get {
+    auto dayMonth = [par](int Par::*day, int Par::*month) -> FieldValue {
         return [par, day, month](const Family& f, int s) {
             return Format(QStringLiteral("%.2d.%.2d"), {par(f, s).*day, par(f, s).*month});
         };
     };
-    std::vector<ConfigField> f;
-    f.push_back({"kind",
-                 "тип системы",
-                 FieldKind::Choice,
-                 {SlotKind::Kind, 0},
-                 false,
-                 1,
-                 4,
-                 SysTypes,
-                 integer(&Par::kind)});
     const char* weights[] = {"weight1", "weight2", "weight3"};
+    std::vector<ConfigField> f{kindField(integer(&Par::kind))};
     for (int i = 0; i < 3; ++i)
-        f.push_back({weights[i],
-                     captions[i],
-                     FieldKind::Number,
-                     {SlotKind::Edit, i},
-                     false,
-                     0,
-                     0,
-                     {},
-                     [par, weight, i](const Family& x, int s) { return weight(par(x, s), i); }});
-    f.push_back({"reportDay",
-                 captions[3],
-                 FieldKind::Integer,
-                 {SlotKind::Edit, 3},
-                 true,
-                 1,
-                 31,
-                 {},
-                 integer(&Par::reportDay)});
-    f.push_back({"minFlow",
-                 captions[4],
-                 FieldKind::Number,
-                 {SlotKind::Edit, 4},
-                 false,
-                 0,
-                 0,
-                 {},
-                 decimal(&Par::minFlow)});
-    f.push_back({"maxFlow",
-                 captions[5],
-                 FieldKind::Number,
-                 {SlotKind::Edit, 5},
-                 false,
-                 0,
-                 0,
-                 {},
-                 decimal(&Par::maxFlow)});
-    f.push_back({"coldWater1",
-                 captions[6],
-                 FieldKind::Integer,
-                 {SlotKind::Edit, 6},
-                 true,
-                 0,
-                 255,
-                 {},
-                 integer(&Par::coldWater1)});
-    f.push_back({"coldWater2",
-                 captions[7],
-                 FieldKind::Integer,
-                 {SlotKind::Edit, 7},
-                 true,
-                 0,
-                 255,
-                 {},
-                 integer(&Par::coldWater2)});
-    f.push_back({"sumWithErrors",
-                 "Суммировать при наличии нефатальных ошибок",
-                 FieldKind::Flag,
-                 {SlotKind::Check, 0},
-                 true,
-                 0,
-                 1,
-                 {},
-                 [par](const Family& x, int s) { return intText(par(x, s).sumWithErrors == 0); }});
-    f.push_back({"useSecond",
-                 useSecondCaption(captions),
-                 FieldKind::Flag,
-                 {SlotKind::Check, 1},
-                 true,
-                 0,
-                 1,
-                 {},
-                 [par](const Family& x, int s) { return intText(par(x, s).useSecond == 1); }});
-    f.push_back({"secondStart",
-                 "начало применения 2-й XBC",
-                 FieldKind::DayMonth,
-                 {SlotKind::Date, 0},
-                 true,
-                 0,
-                 0,
-                 {},
-                 dayMonth(&Par::startDay, &Par::startMonth)});
-    f.push_back({"secondEnd",
-                 "конец применения 2-й XBC",
-                 FieldKind::DayMonth,
-                 {SlotKind::Date, 1},
-                 true,
-                 0,
-                 0,
-                 {},
-                 dayMonth(&Par::endDay, &Par::endMonth)});
+        f.push_back(field(weights[i], captions[i], FieldKind::Number, {SlotKind::Edit, i},
+                          [par, weight, i](const Family& x, int s) { return weight(par(x, s), i); }));
+    f.push_back(field("reportDay", captions[3], FieldKind::Integer, {SlotKind::Edit, 3},
+                      integer(&Par::reportDay), 1, 31, true));
+    f.push_back(
+        field("minFlow", captions[4], FieldKind::Number, {SlotKind::Edit, 4}, decimal(&Par::minFlow)));
+    f.push_back(
+        field("maxFlow", captions[5], FieldKind::Number, {SlotKind::Edit, 5}, decimal(&Par::maxFlow)));
+    f.push_back(field("coldWater1", captions[6], FieldKind::Integer, {SlotKind::Edit, 6},
+                      integer(&Par::coldWater1), 0, 255, true));
+    f.push_back(field("coldWater2", captions[7], FieldKind::Integer, {SlotKind::Edit, 7},
+                      integer(&Par::coldWater2), 0, 255, true));
+    f.push_back(field(
+        "sumWithErrors", "Суммировать при наличии нефатальных ошибок", FieldKind::Flag, {SlotKind::Check, 0},
+        [par](const Family& x, int s) { return intText(par(x, s).sumWithErrors == 0); }, 0, 1, true));
+    f.push_back(field(
+        "useSecond", useSecondCaption(captions), FieldKind::Flag, {SlotKind::Check, 1},
+        [par](const Family& x, int s) { return intText(par(x, s).useSecond == 1); }, 0, 1, true));
+    f.push_back(field("secondStart", "начало применения 2-й XBC", FieldKind::DayMonth, {SlotKind::Date, 0},
+                      dayMonth(&Par::startDay, &Par::startMonth), 0, 0, true));
+    f.push_back(field("secondEnd", "конец применения 2-й XBC", FieldKind::DayMonth, {SlotKind::Date, 1},
+                      dayMonth(&Par::endDay, &Par::endMonth), 0, 0, true));
     return f;
 }
 
