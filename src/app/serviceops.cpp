@@ -267,7 +267,7 @@ ServiceResult runService(Program& program, ExchangeEngine& engine, StatusSink& s
     }
     status.ShowBusy(program, StatusLabel::Device, busy);
 
-    Tab reply;
+    Tab reply = frame; // an imitated command without a reply of its own gets its request back
     if (!engine.Exchange(frame, reply)) {
         result.outcome = ServiceOutcome::NoReply;
         result.text = family ? family->NoReplyText() : QStringLiteral("НЕТ СВЯЗИ");
