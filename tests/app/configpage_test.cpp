@@ -7,6 +7,7 @@
 #include "devices/widgets/configeditor.h"
 #include "windowfixture.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -21,6 +22,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolBar>
 #include <QToolButton>
 
 namespace fots::test {
@@ -176,6 +178,19 @@ TEST_F(ConfigPageTest, EditingSystem2AndWritingSendsWhatThePageShows) {
     EXPECT_EQ(QDir(homePath("ДАННЫЕ/КОНФИГУРАЦИИ/229")).entryList(QDir::Files).size(), 1);
 }
 
+TEST_F(ConfigPageTest, AFieldsLabelLightsUpWhileTheFieldHasTheFocus) {
+    readConfiguration(227);
+    window->activateWindow();
+    control<QLineEdit>("E2")->setFocus();
+    QApplication::processEvents();
+    EXPECT_TRUE(control<QLabel>("L2")->autoFillBackground());
+    EXPECT_FALSE(control<QLabel>("L1")->autoFillBackground());
+    control<QLineEdit>("E1")->setFocus();
+    QApplication::processEvents();
+    EXPECT_FALSE(control<QLabel>("L2")->autoFillBackground());
+    EXPECT_TRUE(control<QLabel>("L1")->autoFillBackground());
+}
+
 TEST_F(ConfigPageTest, A234WeightLabelSwitchesItsUnit) {
     readConfiguration(234);
     U34& f = static_cast<U34&>(*program.families.of(234));
@@ -267,7 +282,16 @@ TEST_F(ConfigPageTest, WritingWaitsForAConfigurationAndThePopUpMenusHoldTheOpera
         pms << a->text();
     for (QAction* a : window->actions.PMk->actions())
         pmk << a->text();
-    EXPECT_TRUE(pms.contains("запись конфигурации"));
+    EXPECT_EQ(pms, QStringList({"запись конфигурации", "Уст дату/время", "обнулить время работы",
+                                "инициализация", "стереть архивы"}));
+    // The tool bar's drop-down "запись".
+    QStringList dropDown;
+    for (QToolButton* b : window->actions.toolBar->findChildren<QToolButton*>())
+        if (b->defaultAction() == action("ASaveGlobal") && b->menu())
+            for (QAction* a : b->menu()->actions())
+                dropDown << a->text();
+    EXPECT_EQ(dropDown, QStringList({"конфигурация", "Уст дату/время", "обнулить время работы",
+                                     "стереть архивы", "инициализация"}));
     EXPECT_TRUE(pmk.contains("задать №"));
     action("AreadParam")->trigger();
     EXPECT_TRUE(action("ASetPar")->isEnabled());

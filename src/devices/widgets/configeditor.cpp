@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -28,7 +29,6 @@ constexpr int kTimeWidth = 40;
 
 const QString kNavy = QStringLiteral("color: navy");
 const QString kRed = QStringLiteral("color: red");
-const QString kHighlight = QStringLiteral("background: #ffffc0");
 
 // Runs the body with UiReady off, restoring it afterwards.
 template <class F> void quietly(Program& program, F body) {
@@ -411,13 +411,18 @@ bool ConfigEditor::eventFilter(QObject* watched, QEvent* event) {
                 weightLabelClicked(i);
                 return true;
             }
-    // The value fields light up while they have the focus.
-    if (auto* edit = qobject_cast<QLineEdit*>(watched)) {
-        if (event->type() == QEvent::FocusIn)
-            edit->setStyleSheet(kHighlight);
-        else if (event->type() == QEvent::FocusOut)
-            edit->setStyleSheet(QString());
-    }
+    // The label of a value field lights up while the field has the focus, as on the state panel.
+    if (auto* edit = qobject_cast<QLineEdit*>(watched);
+        edit && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+        for (QLabel* l : body_->findChildren<QLabel*>())
+            if (l->buddy() == edit) {
+                l->setAutoFillBackground(event->type() == QEvent::FocusIn);
+                QPalette p = l->palette();
+                p.setColor(QPalette::Window, event->type() == QEvent::FocusIn
+                                                 ? QToolTip::palette().color(QPalette::ToolTipBase)
+                                                 : palette().color(QPalette::Window));
+                l->setPalette(p);
+            }
     return QWidget::eventFilter(watched, event);
 }
 
