@@ -140,6 +140,30 @@ TEST_F(CliTest, ConfigPrintsEveryValueWithTheNameToSetIt) {
          {"contractTsupply@2 ", "usePcold ", "contractMask ", "kept2@2 ", "secondEnd ", "weight3unit "})
         EXPECT_TRUE(text.contains(QString::fromUtf8(name))) << name;
     EXPECT_TRUE(text.contains("Договорное Pх = ")) << text.toStdString();
+
+    const CliRun json = runCli(sim.args({"config", "--home", home.path(), "--json"}));
+    ASSERT_EQ(json.exitCode, 0) << json.errors.toStdString();
+    const QJsonArray fields = QJsonDocument::fromJson(json.lines.value(0).toUtf8())
+                                  .object()["systems"]
+                                  .toArray()[1]
+                                  .toObject()["fields"]
+                                  .toArray();
+    bool sawMask = false, sawDay = false;
+    for (const QJsonValue& v : fields) {
+        const QJsonObject f = v.toObject();
+        if (f["name"] == "contractMask") {
+            sawMask = true;
+            EXPECT_FALSE(f["editable"].toBool());
+            EXPECT_EQ(f["value"].toString().toInt(),
+                      sim.device->configPayload()[41 - 5] | (sim.device->configPayload()[42 - 5] << 8));
+        }
+        if (f["name"] == "reportDay") {
+            sawDay = true;
+            EXPECT_TRUE(f["common"].toBool());
+            EXPECT_EQ(f["range"].toArray(), QJsonArray({1, 31}));
+        }
+    }
+    EXPECT_TRUE(sawMask && sawDay);
 }
 
 TEST_F(CliTest, ConfigSetShowsTheChangeAndWritesOnlyWithYes) {

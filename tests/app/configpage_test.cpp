@@ -271,6 +271,31 @@ TEST_F(ConfigPageTest, ADoubleClickOnTheClockSetsTheCalculatorsClock) {
     EXPECT_EQ(window->PCW->currentWidget(), window->TSwr);
 }
 
+TEST_F(ConfigPageTest, TheCalibrationPageShowsTheDefaultsBeforeAnyReading) {
+    startDevice(calculator(229));
+    openWindow();
+    action("AreadNoTu")->trigger();
+    ASSERT_EQ(program.CurType, 229);
+    EXPECT_FALSE(window->PCW->isTabEnabled(window->PCW->indexOf(window->TSwr)));
+    showPage("КАЛИБРОВКА");
+    EXPECT_EQ(control<QLineEdit>("E1")->text(), "100,0");
+    EXPECT_EQ(control<QLineEdit>("E6")->text(), "1500,0");
+    EXPECT_TRUE(program.ConfigRead);
+    EXPECT_TRUE(window->PCW->isTabEnabled(window->PCW->indexOf(window->TSwr)));
+    // Shown, not chosen: the defaults are not written to the calculator unasked.
+    dialogs.answers = {true};
+    seen.clear();
+    action("ASetPar")->trigger();
+    EXPECT_EQ(requests(4), 0);
+    EXPECT_TRUE(statusText().contains("не прочитана")) << statusText().toStdString();
+    // An edit on the page makes them this calculator's configuration.
+    type("E4", "12");
+    dialogs.answers = {true};
+    action("ASetPar")->trigger();
+    EXPECT_EQ(requests(4), 1);
+    EXPECT_EQ(device->configPayload()[41 - 5], 12);
+}
+
 TEST_F(ConfigPageTest, WritingWaitsForAConfigurationAndThePopUpMenusHoldTheOperations) {
     startDevice(calculator(229));
     openWindow();

@@ -42,11 +42,18 @@ void printConfig(const Program& program, const Family& family, bool json) {
                     QJsonObject{{QStringLiteral("head"), QJsonArray{grid.cell(0, c), grid.cell(1, c)}},
                                 {QStringLiteral("value"), grid.cell(2 + s, c)}});
             QJsonArray all;
-            for (const ConfigField& f : fields)
-                all.append(QJsonObject{{QStringLiteral("name"), f.name},
-                                       {QStringLiteral("caption"), f.caption},
-                                       {QStringLiteral("common"), f.common},
-                                       {QStringLiteral("value"), f.value(family, s)}});
+            for (const ConfigField& f : fields) {
+                QJsonObject o{{QStringLiteral("name"), f.name},
+                              {QStringLiteral("caption"), f.caption},
+                              {QStringLiteral("common"), f.common},
+                              {QStringLiteral("editable"), f.slot.kind != SlotKind::None},
+                              {QStringLiteral("value"), f.value(family, s)}};
+                if (f.min < f.max)
+                    o.insert(QStringLiteral("range"), QJsonArray{f.min, f.max});
+                if (!f.items.isEmpty())
+                    o.insert(QStringLiteral("items"), QJsonArray::fromStringList(f.items));
+                all.append(o);
+            }
             list.append(QJsonObject{{QStringLiteral("system"), s + 1},
                                     {QStringLiteral("values"), values},
                                     {QStringLiteral("fields"), all}});
