@@ -242,10 +242,15 @@ namespace fots {
 
 namespace {
 
-QString systemSuffix(const ConfigSnapshot& s, int system) {
-    return s.values.empty() || s.values.front().size() < 2
-               ? QString()
-               : QStringLiteral(" (%1-я система)").arg(system + 1);
+QString systemSuffix(const ConfigField& field, const ConfigSnapshot& s, int system) {
+    if (field.common || s.values.empty() || s.values.front().size() < 2)
+        return {};
+    return QStringLiteral(" (%1-я система)").arg(system + 1);
+}
+
+// The systems a field is listed for: a common value once.
+qsizetype listedSystems(const ConfigField& field, const QStringList& values) {
+    return field.common ? std::min<qsizetype>(1, values.size()) : values.size();
 }
 
 } // namespace
@@ -254,8 +259,10 @@ ConfigSnapshot takeSnapshot(const Family& family, int type, int number) {
     ConfigSnapshot s{type, number, {}};
     for (const ConfigField& f : family.configFields(type)) {
         QStringList perSystem;
+        // A common value is one byte in the calculator: system 1's record holds it as read
+        // (system 2's keeps some of them only after the page has copied them across).
         for (int system = 0; system < family.systems(); ++system)
-            perSystem << f.value(family, system);
+            perSystem << f.value(family, f.common ? 0 : system);
         s.values.push_back(perSystem);
     }
     return s;
@@ -265,11 +272,12 @@ QStringList changeList(const std::vector<ConfigField>& fields, const ConfigSnaps
                        const ConfigSnapshot& after) {
     QStringList lines;
     for (std::size_t i = 0; i < fields.size() && i < before.values.size() && i < after.values.size(); ++i)
-        for (qsizetype s = 0; s < after.values[i].size(); ++s) {
+        for (qsizetype s = 0; s < listedSystems(fields[i], after.values[i]); ++s) {
             const QString old = before.values[i].value(s);
             if (old != after.values[i][s])
                 lines << QStringLiteral("%1%2: %3 → %4")
-                             .arg(fields[i].caption, systemSuffix(after, int(s)), old, after.values[i][s]);
+                             .arg(fields[i].caption, systemSuffix(fields[i], after, int(s)), old,
+                                  after.values[i][s]);
         }
     return lines;
 }
@@ -277,9 +285,10 @@ QStringList changeList(const std::vector<ConfigField>& fields, const ConfigSnaps
 QStringList valueList(const std::vector<ConfigField>& fields, const ConfigSnapshot& values) {
     QStringList lines;
     for (std::size_t i = 0; i < fields.size() && i < values.values.size(); ++i)
-        for (qsizetype s = 0; s < values.values[i].size(); ++s)
+        for (qsizetype s = 0; s < listedSystems(fields[i], values.values[i]); ++s)
             lines << QStringLiteral("%1%2 = %3")
-                         .arg(fields[i].caption, systemSuffix(values, int(s)), values.values[i][s]);
+                         .arg(fields[i].caption, systemSuffix(fields[i], values, int(s)),
+                              values.values[i][s]);
     return lines;
 }
 

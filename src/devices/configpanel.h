@@ -166,12 +166,13 @@ namespace fots {
 struct ConfigSnapshot {
     int type = -1;
     int number = -1;
-    std::vector<QStringList> values; // per field, one text per system
+    std::vector<QStringList> values; // per field, one text per system (a common value: system 1's)
     bool of(int deviceType, int deviceNumber) const { return type == deviceType && number == deviceNumber; }
 };
 ConfigSnapshot takeSnapshot(const Family& family, int type, int number);
 
-// The values that differ, one line each: caption (and system, for two), old → new.
+// The values that differ, one line each: caption (and system, for two; a common value once),
+// old → new.
 QStringList changeList(const std::vector<ConfigField>& fields, const ConfigSnapshot& before,
                        const ConfigSnapshot& after);
 // Every value as "caption = value", for a configuration with nothing to compare with.

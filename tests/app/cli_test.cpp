@@ -172,8 +172,7 @@ TEST_F(CliTest, ConfigSetShowsTheChangeAndWritesOnlyWithYes) {
     CliRun run = runCli(
         sim.args({"config", "--home", home.path(), "--set", "reportDay=28", "--set", "weight2@2=12.5"}));
     ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
-    EXPECT_TRUE(run.lines.join('\n').contains("Отчетный день (1-я система): "))
-        << run.lines.join('\n').toStdString();
+    EXPECT_TRUE(run.lines.join('\n').contains("Отчетный день: ")) << run.lines.join('\n').toStdString();
     EXPECT_TRUE(run.lines.join('\n').contains("→ 12.5"));
     EXPECT_EQ(sim.device->configPayload(), before);
 

@@ -168,8 +168,7 @@ TEST_F(ConfigPageTest, EditingSystem2AndWritingSendsWhatThePageShows) {
     dialogs.answers = {true};
     action("ASetPar")->trigger();
     ASSERT_EQ(dialogs.questions.size(), 1);
-    EXPECT_TRUE(dialogs.questions[0].contains("Отчетный день (1-я система): "))
-        << dialogs.questions[0].toStdString();
+    EXPECT_TRUE(dialogs.questions[0].contains("Отчетный день: ")) << dialogs.questions[0].toStdString();
     EXPECT_TRUE(dialogs.questions[0].contains("→ 42,5"));
     const Tab& stored = device->configPayload();
     EXPECT_EQ(stored[41 - 5], 31);

@@ -124,10 +124,8 @@ TEST_F(ServiceOpsTest, TheQuestionShowsTheChangesAndTheValuesAsReadAreSavedFirst
     v.edit[3] = oldDay == "17" ? "18" : "17";
     applyPanel(program, 0, v);
     ASSERT_EQ(run(ServiceOp::WriteConfig).outcome, ServiceOutcome::Done);
-    EXPECT_TRUE(questions.last().contains(
-        QStringLiteral("Отчетный день (1-я система): %1 → %2").arg(oldDay, v.edit[3])));
-    EXPECT_TRUE(questions.last().contains(
-        QStringLiteral("Отчетный день (2-я система): %1 → %2").arg(oldDay, v.edit[3])));
+    EXPECT_TRUE(questions.last().contains(QStringLiteral("Отчетный день: %1 → %2").arg(oldDay, v.edit[3])))
+        << questions.last().toStdString();
     EXPECT_FALSE(questions.last().contains("вес имп"));
 
     ASSERT_EQ(backups(), QStringList{"2208 2011-03-05 14-07-31.txt"});

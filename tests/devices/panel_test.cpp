@@ -373,8 +373,7 @@ TEST_F(PanelTest, TheChangeListNamesEachChangedValueWithItsSystem) {
     u29().config(0).reportDay = u29().config(1).reportDay = 9;
     const QStringList changes = changeList(f.configFields(229), before, takeSnapshot(f, 229, 77));
     EXPECT_EQ(changes,
-              QStringList({"вес имп.2-го р-мера,л/имп (2-я система): 100,0 → 55,5",
-                           "Отчетный день (1-я система): 1 → 9", "Отчетный день (2-я система): 1 → 9"}));
+              QStringList({"вес имп.2-го р-мера,л/имп (2-я система): 100,0 → 55,5", "Отчетный день: 1 → 9"}));
 
     Family& one = device(225);
     const ConfigSnapshot old = takeSnapshot(one, 225, 77);
