@@ -2,7 +2,7 @@
 // loading of a logger file of that size, and the whole hourly read from a simulated
 // calculator pacing its replies at 9600 baud (about four and a half minutes).
 
-#include "app/dates.h"
+#include "base/dates.h"
 #include "app/program.h"
 #include "archives/arhread.h"
 #include "archives/arhview.h"

@@ -1,4 +1,4 @@
-#include "app/gridfile.h"
+#include "base/gridfile.h"
 
 #include <QTemporaryDir>
 

@@ -1,4 +1,4 @@
-#include "app/dates.h"
+#include "base/dates.h"
 #include "app/program.h"
 #include "reports/reportrun.h"
 

@@ -3,8 +3,11 @@
 // state file against a short one.
 
 #include "app/program.h"
-#include "app/textfile.h"
+#include "app/session.h"
 #include "app/widgets/mainwindow.h"
+#include "app/widgets/tsgsl.h"
+#include "base/textfile.h"
+#include "devices/widgets/devicepage.h"
 
 #include <QAction>
 #include <QApplication>
@@ -41,7 +44,7 @@ void BM_StartupToWindowShown(benchmark::State& state) {
         fots::TFfots window(program, nullptr, nullptr, {pty.path});
         window.show(); // the preparation with the port scan runs before the first paint
         QCoreApplication::processEvents();
-        benchmark::DoNotOptimize(window.PortReady());
+        benchmark::DoNotOptimize(window.session().portReady());
         state.PauseTiming();
         window.close();
         state.ResumeTiming();
@@ -62,14 +65,16 @@ void BM_StateReading(benchmark::State& state) {
     fots::writeTextLines(home.filePath(QStringLiteral("СОСТОЯНИЕ.TXT")), file);
     fots::TFfots window(program);
     window.show();
-    window.actions["Aimit"]->trigger();
+    auto action = [&](const char* name) { return window.findChild<QAction*>(QString::fromLatin1(name)); };
+    action("Aimit")->trigger();
     program.ImitType = 229;
-    window.AreadNoTuExecute();
-    window.device.CBstinf->setChecked(true);
-    window.actions["Areadstate"]->trigger(); // the first reading loads the file once
+    action("AreadNoTu")->trigger();
+    window.findChild<QCheckBox*>(QStringLiteral("CBstinf"))->setChecked(true);
+    action("Areadstate")->trigger(); // the first reading loads the file once
+    auto* page = window.findChild<fots::DevicePage*>(QStringLiteral("TSW"));
     for (auto _ : state)
-        window.readStateNow();
-    state.counters["rows"] = double(window.stateLog().grid().rowCount());
+        page->readStateNow();
+    state.counters["rows"] = double(window.findChild<fots::TSGSL*>(QStringLiteral("sgsp"))->rowCount());
     window.close();
 }
 BENCHMARK(BM_StateReading)->Arg(10)->Arg(100000)->Unit(benchmark::kMillisecond);

@@ -1,6 +1,6 @@
 // Command tables are grid files the user edits: any table encodes into a frame of its byte
 // rows or stops with an error, and decoding any reply along it reads no byte beyond it.
-#include "app/gridfile.h"
+#include "base/gridfile.h"
 #include "console/cmdtable.h"
 
 #include <QLocale>

@@ -1,6 +1,6 @@
 // Patterns of report variables and command tables come from files the user edits: any
 // byte sequence as a Format or FormatDateTime pattern must give a text or a FormatError.
-#include "app/format.h"
+#include "base/format.h"
 
 #include <QDateTime>
 #include <QLocale>

@@ -1,8 +1,8 @@
 // The grid file loader and the comma text reader on arbitrary bytes. The first byte picks
 // the separator; the rest is the file. Checks the loader's promises and that saving what
 // was loaded and loading it again gives the same grid.
-#include "app/gridfile.h"
-#include "app/textfile.h"
+#include "base/gridfile.h"
+#include "base/textfile.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "app/paths.h"
+#include "base/paths.h"
 #include "app/program.h"
 #include "app/widgets/mainwindow.h"
 #include "app/widgets/signalend.h"

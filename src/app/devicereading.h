@@ -4,7 +4,7 @@
 // dumps and the configuration grid make of the decoded records. The window and fots-cli
 // share it.
 
-#include "app/gridfile.h"
+#include "base/gridfile.h"
 #include "protocol/upo.h"
 
 #include <QString>

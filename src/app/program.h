@@ -3,6 +3,7 @@
 // whoever needs it. Later parts of the program add their flags here.
 
 #include "archives/arhfamily.h"
+#include "base/paths.h"
 #include "devices/family.h"
 #include "devices/unlock.h"
 
@@ -52,5 +53,14 @@ struct Program {
     // The program's folder: all data paths are built below it.
     QString home;
 };
+
+// MakePath below the program's folder.
+inline QString MakePath(const Program& program, const QStringList& folders) {
+    return MakePath(program.home, folders);
+}
+inline QString MakePath(const Program& program, const QStringList& folders, const QString& name,
+                        const QString& extension) {
+    return MakePath(program.home, folders, name, extension);
+}
 
 } // namespace fots

@@ -1,12 +1,12 @@
 #include "app/serviceops.h"
 
-#include "app/format.h"
-#include "app/gridfile.h"
-#include "app/paths.h"
+#include "base/format.h"
+#include "base/gridfile.h"
+#include "base/paths.h"
 #include "app/program.h"
 #include "app/settings.h"
 #include "app/status.h"
-#include "app/textfile.h"
+#include "base/textfile.h"
 #include "devices/service.h"
 #include "protocol/exchange.h"
 

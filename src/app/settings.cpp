@@ -1,9 +1,9 @@
 #include "app/settings.h"
 
-#include "app/dates.h"
-#include "app/gridfile.h"
-#include "app/paths.h"
-#include "app/textfile.h"
+#include "app/program.h"
+#include "base/dates.h"
+#include "base/gridfile.h"
+#include "base/textfile.h"
 
 #include <QFileInfo>
 

@@ -1,6 +1,6 @@
 #include "app/statelog.h"
 
-#include "app/textfile.h"
+#include "base/textfile.h"
 
 #include <QFileInfo>
 

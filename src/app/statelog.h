@@ -5,7 +5,7 @@
 // its line, so a long log costs no more per reading than a short one and a crash in the
 // middle of a write can lose at most the line being written.
 
-#include "app/gridfile.h"
+#include "base/gridfile.h"
 
 #include <QDateTime>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "archives/arhcommon.h"
 
-#include "app/dates.h"
-#include "app/format.h"
+#include "base/dates.h"
+#include "base/format.h"
 
 #include <QDateTime>
 

@@ -1,8 +1,8 @@
 #include "archives/arhfile.h"
 
-#include "app/format.h"
-#include "app/paths.h"
-#include "app/textfile.h"
+#include "app/program.h"
+#include "base/format.h"
+#include "base/textfile.h"
 #include "devices/registry.h"
 
 #include <QFile>

@@ -1,9 +1,9 @@
 #include "archives/arhread.h"
 
-#include "app/dates.h"
-#include "app/format.h"
-#include "app/paths.h"
-#include "app/textfile.h"
+#include "app/program.h"
+#include "base/dates.h"
+#include "base/format.h"
+#include "base/textfile.h"
 #include "devices/service.h"
 #include "protocol/exchange.h"
 #include "protocol/identify.h"

@@ -1,7 +1,7 @@
 #include "console/cmdtable.h"
 
-#include "app/format.h"
-#include "app/paths.h"
+#include "app/program.h"
+#include "base/format.h"
 
 #include <QDir>
 #include <QLocale>

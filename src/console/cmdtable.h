@@ -4,7 +4,7 @@
 // encoded into a request and a reply is decoded along it. The cells hold small arithmetic
 // expressions without brackets.
 
-#include "app/gridfile.h"
+#include "base/gridfile.h"
 #include "protocol/upo.h"
 
 #include <QString>

@@ -1,6 +1,6 @@
 #include "devices/configpanel.h"
 
-#include "app/format.h"
+#include "base/format.h"
 #include "app/program.h"
 #include "devices/family.h"
 

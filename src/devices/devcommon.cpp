@@ -1,6 +1,6 @@
 #include "devices/devcommon.h"
 
-#include "app/format.h"
+#include "base/format.h"
 #include "app/program.h"
 
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "devices/journal.h"
 
-#include "app/dates.h"
-#include "app/format.h"
+#include "base/dates.h"
+#include "base/format.h"
 #include "app/program.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 // The configuration panel of type 225: its fields and its reader.
 
-#include "app/format.h"
+#include "base/format.h"
 #include "app/program.h"
 #include "devices/devcommon.h"
 #include "devices/u25.h"

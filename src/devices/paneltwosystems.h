@@ -2,7 +2,7 @@
 // What the configuration panels of 228, 229/230 and 234/235 share: the fields of the record
 // layout Tpar229 and Tpar234 have in common, and the reader of those fields.
 
-#include "app/format.h"
+#include "base/format.h"
 #include "devices/configpanel.h"
 #include "devices/devcommon.h"
 #include "devices/family.h"

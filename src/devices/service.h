@@ -2,6 +2,7 @@
 // The frames of the service commands every calculator shares: set date and time,
 // initialise, restart the operating-time count and erase the archives.
 
+#include "protocol/commands.h"
 #include "protocol/upo.h"
 
 #include <QDateTime>
@@ -9,21 +10,6 @@
 namespace fots {
 
 struct Program;
-
-constexpr int kCmdState = 1;
-constexpr int kCmdEraseArchives = 2;
-constexpr int kCmdWriteConfig = 4;
-constexpr int kCmdConfig = 5;
-constexpr int kCmdRestartWorkTime = 6;
-constexpr int kCmdInitialise = 9;
-constexpr int kCmdSetDateTime = 11;
-// Archive reading: one record, the commands sent before and after the records, the newest
-// record numbers.
-constexpr int kCmdArchive = 3;
-constexpr int kCmdBeforeRecords = 20;
-constexpr int kCmdNumbers = 21;
-constexpr int kCmdAfterRecords = 254;
-constexpr int kCmdSetNumber = 240;
 
 // Command 11: minute of the day (word), day of month, month, year minus 2000 as one byte
 // (the year plus 48 modulo 256).

@@ -1,7 +1,7 @@
 #include "logger/loggerfile.h"
 
-#include "app/format.h"
-#include "app/paths.h"
+#include "app/program.h"
+#include "base/format.h"
 #include "devices/registry.h"
 #include "protocol/upo.h"
 

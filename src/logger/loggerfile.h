@@ -5,7 +5,7 @@
 // archive replies, one record after the other. A loaded file answers the archive reading's
 // requests in place of a calculator.
 
-#include "app/gridfile.h"
+#include "base/gridfile.h"
 #include "archives/archive.h"
 #include "protocol/exchange.h"
 

@@ -4,6 +4,7 @@
 #include "links/serialport.h"
 #include "links/udplink.h"
 #include "links/waiting.h"
+#include "protocol/commands.h"
 
 #include <QEventLoop>
 #include <QTimer>
@@ -144,24 +145,24 @@ bool ExchangeEngine::loggerExchange(const Tab& request, Tab& reply) {
     const auto plo = static_cast<std::uint8_t>(pointer & 0xFF);
     const auto phi = static_cast<std::uint8_t>((pointer >> 8) & 0xFF);
     switch (command) {
-    case 3: {
+    case kCmdArchive: {
         const int number = request.size() >= 7 ? (GetWord(request, 5) & 0x7FFF) : 0;
         const QByteArray record = logger->record(number);
-        Tab r{static_cast<std::uint8_t>((logger->recordLength() + 6) & 0xFF), type, lo, hi, 3};
+        Tab r{static_cast<std::uint8_t>((logger->recordLength() + 6) & 0xFF), type, lo, hi, kCmdArchive};
         r.insert(r.end(), record.begin(), record.end());
         r.push_back(FrameSum(r));
         reply = r;
         return true;
     }
-    case 20:
-    case 254:
+    case kCmdBeforeRecords:
+    case kCmdAfterRecords:
         reply = {6, type, lo, hi, static_cast<std::uint8_t>(command), 255};
         return true;
-    case 21:
+    case kCmdNumbers:
         if (type == 225)
-            reply = {9, type, lo, hi, 21, plo, phi, plo, 255};
+            reply = {9, type, lo, hi, kCmdNumbers, plo, phi, plo, 255};
         else
-            reply = {10, type, lo, hi, 21, plo, phi, plo, 60, 255};
+            reply = {10, type, lo, hi, kCmdNumbers, plo, phi, plo, 60, 255};
         return true;
     default:
         return true;

@@ -1,13 +1,14 @@
 #include "protocol/identify.h"
 
 #include "app/program.h"
+#include "protocol/commands.h"
 #include "protocol/exchange.h"
 
 namespace fots {
 
 Tab identityRequest(const Program& program) {
     if (ValidNoTu(program.CurNo, program.CurType))
-        return BuildFrame(program, 0);
+        return BuildFrame(program, kCmdIdentify);
     // Not DefaultFrame: it would address a positive but invalid pair such as type 127, and a
     // device that is not identified must be asked by the broadcast.
     return kBroadcastIdentity;

@@ -1,6 +1,7 @@
 #include "protocol/upo.h"
 
 #include "app/program.h"
+#include "protocol/commands.h"
 
 #include <algorithm>
 #include <cstring>
@@ -164,8 +165,8 @@ QByteArray FindInGarbage(const Program& program, const QByteArray& text, int com
     const auto* b = reinterpret_cast<const std::uint8_t*>(text.constData());
     const qsizetype n = text.size();
     for (qsizetype p = 0; p + kMinFrameLength <= n; ++p) {
-        if (command == 0) {
-            if (b[p] == 6 && isDevType(b[p + 1]) && b[p + 4] == 0 && FrameSum(b + p, 5) == b[p + 5])
+        if (command == kCmdIdentify) {
+            if (b[p] == 6 && isDevType(b[p + 1]) && b[p + 4] == kCmdIdentify && FrameSum(b + p, 5) == b[p + 5])
                 return text.mid(p, 6);
             continue;
         }

@@ -1,6 +1,6 @@
 #include "reports/reportrun.h"
 
-#include "app/paths.h"
+#include "base/paths.h"
 #include "app/program.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #include "reports/substitute.h"
 
-#include "app/dates.h"
-#include "app/format.h"
+#include "base/dates.h"
+#include "base/format.h"
 #include "reports/templates.h"
 
 #include <QDateTime>

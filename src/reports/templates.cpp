@@ -1,8 +1,8 @@
 #include "reports/templates.h"
 
-#include "app/paths.h"
+#include "base/paths.h"
 #include "app/program.h"
-#include "app/textfile.h"
+#include "base/textfile.h"
 
 #include <QFileInfo>
 

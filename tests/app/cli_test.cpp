@@ -2,7 +2,7 @@
 // calculator on a pty.
 
 #include "app/devicereading.h"
-#include "app/textfile.h"
+#include "base/textfile.h"
 #include "ptypeer.h"
 #include "simdevice.h"
 #include "testsupport.h"

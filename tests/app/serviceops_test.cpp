@@ -5,7 +5,7 @@
 
 #include "app/devicereading.h"
 #include "app/serviceops.h"
-#include "app/textfile.h"
+#include "base/textfile.h"
 #include "devices/u29.h"
 #include "devices/u34.h"
 #include "links/serialport.h"

@@ -3,7 +3,7 @@
 #include "windowfixture.h"
 
 #include "app/settings.h"
-#include "app/textfile.h"
+#include "base/textfile.h"
 
 #include <QFileInfo>
 #include <QLineEdit>
@@ -24,7 +24,7 @@ TEST_F(WindowTest, TermAndIntEndTheProgramInOrder) {
         SCOPED_TRACE(number);
         QFile::remove(settingsFilePath(program));
         openWindow();
-        window->device.link.SEp->setValue(4000 + number);
+        find<QSpinBox>("SEp")->setValue(4000 + number);
         {
             SignalEnd end(*window);
             std::raise(number);

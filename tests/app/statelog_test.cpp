@@ -1,7 +1,7 @@
 #include "app/statelog.h"
 
-#include "app/clock.h"
-#include "app/textfile.h"
+#include "base/clock.h"
+#include "base/textfile.h"
 #include "testsupport.h"
 
 #include <QFile>

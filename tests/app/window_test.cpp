@@ -2,10 +2,15 @@
 
 #include "windowfixture.h"
 
+#include "app/session.h"
+#include "app/widgets/indicator.h"
+#include "devices/widgets/devicepage.h"
+#include "links/widgets/portlist.h"
+
 #include "app/devicereading.h"
 #include "app/settings.h"
-#include "app/textfile.h"
 #include "app/widgets/tsgsl.h"
+#include "base/textfile.h"
 #include "devices/registry.h"
 
 #include <QApplication>
@@ -51,10 +56,10 @@ QStringList gridRow(const TSGSL& grid, int row) {
 }
 
 // The texts of the visible value fields of the state panel, in the order of their creation.
-QStringList panelValues(const TFfots& w) {
+QStringList panelValues(const QWidget* poi) {
     QStringList values;
-    for (const QLineEdit* e : w.device.POi->findChildren<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly))
-        if (e->isVisibleTo(w.device.POi))
+    for (const QLineEdit* e : poi->findChildren<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly))
+        if (e->isVisibleTo(poi))
             values << e->text();
     return values;
 }
@@ -99,8 +104,7 @@ TEST_F(WindowTest, PagesActionsAndToolBarAsTheUserSeesThem) {
     const QList<QAction*> items = bar->actions();
     EXPECT_EQ(items.value(0), action("AreadNoTu"));
     EXPECT_EQ(items.value(1), action("Areadstate"));
-    QMenu* pmr = window->actions.PMr;
-    ASSERT_TRUE(pmr);
+    QMenu* pmr = find<QMenu>("PMr");
     QStringList menu;
     for (QAction* a : pmr->actions())
         menu << a->text();
@@ -119,9 +123,8 @@ TEST_F(WindowTest, EveryControlCarriesItsNameHintAndDefault) {
           "Enok",    "TCSP",   "POi",     "PAcSt",         "CBfire",    "SEfire",     "CBstinf", "EFst",
           "BitBtn3", "sgsp",   "LDstate", "ActionToolBar1"})
         EXPECT_TRUE(window->findChild<QWidget*>(name)) << name;
-    EXPECT_EQ(window->Tst.objectName(), "Tst");
-    EXPECT_EQ(window->Pind->Tdt.objectName(), "Tdt");
-    EXPECT_EQ(window->Pind->Tdt.interval(), 1000);
+    EXPECT_EQ(find<QTimer>("Tst")->interval(), 1000);
+    EXPECT_EQ(find<QTimer>("Tdt")->interval(), 1000);
     struct Hint {
         const char* name;
         const char* hint;
@@ -133,44 +136,65 @@ TEST_F(WindowTest, EveryControlCarriesItsNameHintAndDefault) {
           Hint{"GBNT", "для связи с устройством щелкнуть здесь один раз"}, Hint{"Gsec", "секунды"},
           Hint{"BitBtn3", "уничтожить файл"}, Hint{"MEip", "ввод - проверка сети"}})
         EXPECT_EQ(window->findChild<QWidget*>(h.name)->toolTip(), QString::fromUtf8(h.hint)) << h.name;
-    const DevicePage& d = window->device;
-    EXPECT_EQ(d.SEno->minimum(), 1);
-    EXPECT_EQ(d.SEno->maximum(), 65535);
-    EXPECT_EQ(d.SEfire->value(), 1);
-    EXPECT_EQ(d.SEfire->maximum(), 60);
-    EXPECT_EQ(d.link.SEp->value(), 5001);
-    EXPECT_EQ(d.link.SEp->maximum(), 9999);
-    EXPECT_EQ(d.EFst->text(), "СОСТОЯНИЕ.TXT");
-    EXPECT_TRUE(d.rbu->isChecked());
-    EXPECT_EQ(d.link.MEip->text(), "MEip");
-    EXPECT_EQ(d.GBNT->title(), "         УСТРОЙСТВО");
-    EXPECT_EQ(d.link.cbBaudRate->count(), 16);
-    EXPECT_EQ(d.link.cbBaudRate->currentText(), "9600");
-    EXPECT_EQ(d.CBTu->count(), manualTypeList().size());
+    struct Spin {
+        const char* name;
+        int value, minimum, maximum;
+    };
+    for (const Spin& s : {Spin{"SEno", 1, 1, 65535}, Spin{"SEfire", 1, 1, 60}, Spin{"SEp", 5001, 1, 9999},
+                          Spin{"sed", 2000, 1000, 5000}}) {
+        SCOPED_TRACE(s.name);
+        const QSpinBox* spin = find<QSpinBox>(s.name);
+        EXPECT_EQ(spin->value(), s.value);
+        EXPECT_EQ(spin->minimum(), s.minimum);
+        EXPECT_EQ(spin->maximum(), s.maximum);
+    }
+    EXPECT_EQ(find<QLineEdit>("EFst")->text(), "СОСТОЯНИЕ.TXT");
+    EXPECT_TRUE(find<QRadioButton>("rbu")->isChecked());
+    EXPECT_EQ(find<QLineEdit>("MEip")->text(), "MEip");
+    EXPECT_EQ(find<QGroupBox>("GBNT")->title(), "         УСТРОЙСТВО");
+    EXPECT_EQ(find<QComboBox>("cbBaudRate")->count(), 16);
+    EXPECT_EQ(find<QComboBox>("cbBaudRate")->currentText(), "9600");
+    EXPECT_EQ(find<QComboBox>("CBTu")->count(), manualTypeList().size());
     EXPECT_EQ(window->windowTitle(), "ВЫЧИСЛИТЕЛЬ ТЕПЛОВОЙ ЭНЕРГИИ версия " FOTS_VERSION);
 }
 
 TEST_F(WindowTest, IdentificationShowsTheDeviceWithItsNameAndNumber) {
     startDevice(device229());
     openWindow();
-    window->AreadNoTuExecute();
+    action("AreadNoTu")->trigger();
     EXPECT_EQ(program.CurType, 229);
     EXPECT_EQ(program.CurNo, 2208);
-    EXPECT_EQ(window->device.ENo->text(), "2208");
-    EXPECT_EQ(window->device.Etype->text(), TuName(229));
-    EXPECT_EQ(window->calibration.Enok->text(), "2208");
+    EXPECT_EQ(find<QLineEdit>("ENo")->text(), "2208");
+    EXPECT_EQ(find<QLineEdit>("Etype")->text(), TuName(229));
+    EXPECT_EQ(find<QLineEdit>("Enok")->text(), "2208");
     EXPECT_EQ(statusText(), TuName(229) + " № 2208: НА СВЯЗИ!");
     EXPECT_EQ(requests(0), 1);
     EXPECT_EQ(seen.value(0), test::hexBytes("06 00 00 00 00 FA")); // the broadcast first
 
-    window->AreadNoTuExecute(); // a known device is asked at its own address
+    action("AreadNoTu")->trigger(); // a known device is asked at its own address
     EXPECT_EQ(seen.value(1), TabToStr(BuildFrame(program, 0)));
+
+    // A double click on the number or the type forgets the device; so does a port check.
+    for (const char* field : {"ENo", "Etype", "Enok"}) {
+        SCOPED_TRACE(field);
+        action("AreadNoTu")->trigger();
+        ASSERT_EQ(find<QLineEdit>("ENo")->text(), "2208");
+        QTest::mouseDClick(find<QLineEdit>(field), Qt::LeftButton);
+        EXPECT_EQ(program.CurNo, -1);
+        for (const char* cleared : {"ENo", "Etype", "Enok"})
+            EXPECT_TRUE(find<QLineEdit>(cleared)->text().isEmpty()) << cleared;
+    }
+    action("AreadNoTu")->trigger();
+    choosePort(peer->slavePath());
+    EXPECT_EQ(program.CurType, -1);
+    for (const char* cleared : {"ENo", "Etype", "Enok"})
+        EXPECT_TRUE(find<QLineEdit>(cleared)->text().isEmpty()) << cleared;
 }
 
 TEST_F(WindowTest, AClickOnTheDeviceBoxIdentifiesOnce) {
     startDevice(device229());
     openWindow();
-    QGroupBox* box = window->device.GBNT;
+    QGroupBox* box = find<QGroupBox>("GBNT");
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() - 4, 6));
     EXPECT_EQ(requests(0), 1);
     EXPECT_EQ(program.CurNo, 2208);
@@ -178,7 +202,7 @@ TEST_F(WindowTest, AClickOnTheDeviceBoxIdentifiesOnce) {
     // A port list dropped on the box identifies as well; while identification is not offered
     // the drop is refused.
     QMimeData port;
-    port.setData(PortList::kMimeType, window->device.link.cbC->currentText().toUtf8());
+    port.setData(PortList::kMimeType, find<QComboBox>("cbC")->currentText().toUtf8());
     auto drop = [&] {
         QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &port, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(box, &enter);
@@ -196,10 +220,9 @@ TEST_F(WindowTest, AClickOnTheDeviceBoxIdentifiesOnce) {
 TEST_F(WindowTest, NoPortMeansNoLinkAndNothingSent) {
     startDevice(device229());
     openWindow();
-    window->device.link.cbC->setCurrentIndex(-1);
-    window->CheckComPort(); // an empty name cannot be opened
-    EXPECT_FALSE(window->PortReady());
-    window->AreadNoTuExecute();
+    choosePort(QString()); // an empty name cannot be opened
+    EXPECT_FALSE(portReady());
+    action("AreadNoTu")->trigger();
     EXPECT_EQ(statusText(), "НЕТ СВЯЗИ");
     EXPECT_TRUE(seen.isEmpty());
 }
@@ -207,25 +230,25 @@ TEST_F(WindowTest, NoPortMeansNoLinkAndNothingSent) {
 TEST_F(WindowTest, ManualAddressInSystemMode) {
     startDevice(device229());
     openWindow();
-    DevicePage& d = window->device;
-    d.rbs->click();
-    EXPECT_TRUE(d.SEno->isVisibleTo(window.get()));
-    EXPECT_FALSE(d.ENo->isVisibleTo(window.get()));
+    find<QRadioButton>("rbs")->click();
+    EXPECT_TRUE(find<QSpinBox>("SEno")->isVisibleTo(window.get()));
+    EXPECT_FALSE(find<QLineEdit>("ENo")->isVisibleTo(window.get()));
     // No type chosen and no device known: the number alone is no address.
-    d.SEno->setValue(7);
+    find<QSpinBox>("SEno")->setValue(7);
     EXPECT_EQ(program.CurNo, -1);
     EXPECT_EQ(statusText(), "номер должен быть от 1 до 65535");
 
-    d.CBTu->setCurrentIndex(d.CBTu->findText(TuName(229)));
-    emit d.CBTu->activated(d.CBTu->currentIndex());
+    auto* types = find<QComboBox>("CBTu");
+    types->setCurrentIndex(types->findText(TuName(229)));
+    emit types->activated(types->currentIndex());
     EXPECT_EQ(program.CurNo, 7);
     EXPECT_EQ(program.CurType, 229);
     EXPECT_EQ(program.ImitType, 229);
     EXPECT_EQ(statusText(), TuName(229) + " № 7: номер правильный");
-    EXPECT_EQ(d.Etype->text(), TuName(229));
+    EXPECT_EQ(find<QLineEdit>("Etype")->text(), TuName(229));
 
     // The calculator 2208 is addressed as 2208 once typed in; the state is read without a broadcast.
-    d.SEno->setValue(2208);
+    find<QSpinBox>("SEno")->setValue(2208);
     action("Areadstate")->trigger();
     EXPECT_EQ(requests(0), 0);
     EXPECT_EQ(requests(1), 1);
@@ -237,18 +260,19 @@ TEST_F(WindowTest, StateOnBothTabsOfATwoSystemType) {
     openWindow();
     action("Areadstate")->trigger();
     ASSERT_TRUE(action("Areadstate")->isChecked());
-    QTabBar* tabs = window->device.TCSP;
+    QTabBar* tabs = find<QTabBar>("TCSP");
+    QWidget* poi = find<QWidget>("POi");
     ASSERT_EQ(tabs->count(), 2);
     EXPECT_EQ(tabs->tabText(0), "состояние 1-й системы");
     EXPECT_EQ(tabs->tabText(1), "состояние 2-й системы");
-    EXPECT_TRUE(window->device.PAcSt->isVisibleTo(window.get()));
+    EXPECT_TRUE(find<QWidget>("PAcSt")->isVisibleTo(window.get()));
     const Family* family = program.families.of(229);
     for (int tab : {0, 1}) {
         SCOPED_TRACE(tab);
         tabs->setCurrentIndex(tab);
         const QStringList values = family->SLfromState(program, tab);
-        EXPECT_EQ(panelValues(*window), values);
-        EXPECT_EQ(gridRow(*window->device.sgsp, 2), stateRows(program, tab).values);
+        EXPECT_EQ(panelValues(poi), values);
+        EXPECT_EQ(gridRow(*find<TSGSL>("sgsp"), 2), stateRows(program, tab).values);
         EXPECT_EQ(values.value(12), QString::number(tab + 1)); // system error of that system
         EXPECT_EQ(values.value(13), "4");                      // device error on both
     }
@@ -261,15 +285,16 @@ TEST_F(WindowTest, StateOnBothTabsOfATwoSystemType) {
     action("Areadstate")->trigger(); // off: the panel is emptied, one tab remains
     EXPECT_EQ(tabs->count(), 1);
     EXPECT_EQ(tabs->tabText(0), "настроить связь и щелкнуть по устройству");
-    EXPECT_TRUE(panelValues(*window).isEmpty());
+    EXPECT_TRUE(panelValues(poi).isEmpty());
 }
 
 TEST_F(WindowTest, PollingAppendsOneLinePerReadingToTheStateFile) {
     startDevice(device229());
     openWindow();
-    DevicePage& d = window->device;
+    auto* sgsp = find<TSGSL>("sgsp");
+    auto* timer = find<QTimer>("Tst");
     action("Areadstate")->trigger();
-    d.CBstinf->click(); // ticked: the reading shown is written at once
+    find<QCheckBox>("CBstinf")->click(); // ticked: the reading shown is written at once
     const QString path = homePath("СОСТОЯНИЕ.TXT");
     ASSERT_TRUE(QFileInfo::exists(path));
     TextReadResult file = readTextLines(path);
@@ -278,16 +303,16 @@ TEST_F(WindowTest, PollingAppendsOneLinePerReadingToTheStateFile) {
     EXPECT_EQ(file.lines[0], rows.heads[0].join('\t') + '\t');
     EXPECT_EQ(file.lines[2], rows.values.join('\t') + '\t');
 
-    d.SEfire->setValue(1);
-    d.CBfire->click();
-    ASSERT_TRUE(window->Tst.isActive());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return d.sgsp->rowCount() >= 5; }, 6000));
-    d.CBfire->click(); // unticked: no further readings
-    EXPECT_FALSE(window->Tst.isActive());
+    find<QSpinBox>("SEfire")->setValue(1);
+    find<QCheckBox>("CBfire")->click();
+    ASSERT_TRUE(timer->isActive());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sgsp->rowCount() >= 5; }, 6000));
+    find<QCheckBox>("CBfire")->click(); // unticked: no further readings
+    EXPECT_FALSE(timer->isActive());
     file = readTextLines(path);
-    EXPECT_EQ(file.lines.size(), d.sgsp->rowCount());
+    EXPECT_EQ(file.lines.size(), sgsp->rowCount());
     for (int r = 0; r < file.lines.size(); ++r) {
-        EXPECT_EQ(file.lines[r], gridRow(*d.sgsp, r).join('\t') + '\t');
+        EXPECT_EQ(file.lines[r], gridRow(*sgsp, r).join('\t') + '\t');
         EXPECT_EQ(file.lines[r].count('\t'), rows.values.size());
     }
     QByteArray raw;
@@ -300,9 +325,9 @@ TEST_F(WindowTest, PollingAppendsOneLinePerReadingToTheStateFile) {
 
     // "уничтожить файл" asks first and deletes only on "ДА".
     dialogs.answers = {false, true};
-    d.BitBtn3->click();
+    find<QToolButton>("BitBtn3")->click();
     EXPECT_TRUE(QFileInfo::exists(path));
-    d.BitBtn3->click();
+    find<QToolButton>("BitBtn3")->click();
     EXPECT_FALSE(QFileInfo::exists(path));
     EXPECT_TRUE(dialogs.questions.value(1).endsWith("УНИЧТОЖИТЬ ФАЙЛ СОСТОЯНИЕ.TXT ???"));
     EXPECT_EQ(dialogs.messages.value(0), "нет больше файла: СОСТОЯНИЕ.TXT");
@@ -321,7 +346,7 @@ TEST_F(WindowTest, RefusedRepliesAreAskedAgainUpToTwentyTimes) {
         return bad;
     };
     openWindow();
-    window->AreadNoTuExecute();
+    action("AreadNoTu")->trigger();
 
     toCorrupt = 3;
     action("Areadstate")->trigger();
@@ -342,10 +367,11 @@ TEST_F(WindowTest, ConfigurationReadingFillsItsGridAndDump) {
     openWindow();
     action("AreadParam")->trigger();
     EXPECT_TRUE(program.ConfigRead);
-    EXPECT_EQ(window->PCW->currentWidget(), window->TSwr);
-    EXPECT_TRUE(window->PCW->isTabEnabled(window->PCW->indexOf(window->TSwr)));
+    auto* pcw = find<QTabWidget>("PCW");
+    EXPECT_EQ(pcw->currentWidget(), find<QWidget>("TSwr"));
+    EXPECT_TRUE(pcw->isTabEnabled(pcw->indexOf(find<QWidget>("TSwr"))));
     EXPECT_EQ(statusText(), TuName(229) + " № 2208: Конфигурация успешно прочитана");
-    const TSGSL& grid = *window->device.sgsp;
+    const TSGSL& grid = *find<TSGSL>("sgsp");
     EXPECT_TRUE(grid.isVisibleTo(window.get()));
     ASSERT_EQ(grid.rowCount(), 4);
     const Family* family = program.families.of(229);
@@ -361,8 +387,8 @@ TEST_F(WindowTest, ConfigurationReadingFillsItsGridAndDump) {
     EXPECT_EQ(dump.lines.last(), "0");
 
     // Back on the device page the grid is there again.
-    window->PCW->setCurrentWidget(window->device.TSW);
-    EXPECT_EQ(window->device.sgsp->parentWidget(), static_cast<QWidget*>(window->device.splitter));
+    pcw->setCurrentWidget(find<QWidget>("TSW"));
+    EXPECT_EQ(grid.parentWidget(), find<QWidget>("SPmapoi"));
 }
 
 class ImitationWindowTest : public WindowTest, public ::testing::WithParamInterface<int> {};
@@ -371,19 +397,19 @@ TEST_P(ImitationWindowTest, EveryTypeWorksWithoutADevice) {
     const int type = GetParam();
     openWindow(); // no port at all
     action("Aimit")->trigger();
-    DevicePage& d = window->device;
-    d.rbs->click();
-    d.CBTu->setCurrentIndex(d.CBTu->findText(TuName(type)));
-    emit d.CBTu->activated(d.CBTu->currentIndex());
-    d.rbu->click();
-    window->AreadNoTuExecute();
+    find<QRadioButton>("rbs")->click();
+    auto* types = find<QComboBox>("CBTu");
+    types->setCurrentIndex(types->findText(TuName(type)));
+    emit types->activated(types->currentIndex());
+    find<QRadioButton>("rbu")->click();
+    action("AreadNoTu")->trigger();
     EXPECT_EQ(program.CurNo, 20560);
     EXPECT_EQ(program.CurType, type);
     EXPECT_EQ(statusText(), TuName(type) + " № 20560: НА СВЯЗИ!");
 
     action("Areadstate")->trigger();
     EXPECT_EQ(statusText(), TuName(type) + " № 20560: Cостояние прочитано успешно");
-    EXPECT_FALSE(panelValues(*window).isEmpty());
+    EXPECT_FALSE(panelValues(find<QWidget>("POi")).isEmpty());
     action("AreadParam")->trigger();
     EXPECT_EQ(statusText(), TuName(type) + " № 20560: Конфигурация успешно прочитана");
     EXPECT_TRUE(program.ConfigRead);
@@ -394,11 +420,10 @@ INSTANTIATE_TEST_SUITE_P(Types, ImitationWindowTest,
 
 TEST_F(WindowTest, SettingsAreWrittenAtTheEndAndReadAtTheNextStart) {
     openWindow();
-    LinkPages& l = window->device.link;
-    l.SEp->setValue(5002);
-    l.MEip->setText("127.0.0.1");
-    l.CBgt->click();
-    window->device.rbs->click();
+    find<QSpinBox>("SEp")->setValue(5002);
+    find<QLineEdit>("MEip")->setText("127.0.0.1");
+    find<QCheckBox>("CBgt")->click();
+    find<QRadioButton>("rbs")->click();
     window->close();
     window.reset();
 
@@ -417,13 +442,13 @@ TEST_F(WindowTest, SettingsAreWrittenAtTheEndAndReadAtTheNextStart) {
 
     program.UiReady = true;
     openWindow();
-    EXPECT_EQ(window->device.link.SEp->value(), 5002);
-    EXPECT_EQ(window->engine().ipPort, 5002);
-    EXPECT_EQ(window->engine().ipAddress, "127.0.0.1");
-    EXPECT_TRUE(window->device.link.CBgt->isChecked());
-    EXPECT_FALSE(window->device.link.Ma->isHidden());
-    EXPECT_TRUE(window->device.rbs->isChecked());
-    EXPECT_TRUE(window->device.SEno->isVisibleTo(window.get()));
+    EXPECT_EQ(find<QSpinBox>("SEp")->value(), 5002);
+    EXPECT_EQ(engine().ipPort, 5002);
+    EXPECT_EQ(engine().ipAddress, "127.0.0.1");
+    EXPECT_TRUE(find<QCheckBox>("CBgt")->isChecked());
+    EXPECT_FALSE(find<QPlainTextEdit>("Ma")->isHidden());
+    EXPECT_TRUE(find<QRadioButton>("rbs")->isChecked());
+    EXPECT_TRUE(find<QSpinBox>("SEno")->isVisibleTo(window.get()));
     EXPECT_EQ(program.CurNo, -1);
 }
 
@@ -431,13 +456,15 @@ TEST_F(WindowTest, HandlersDoNothingWhileTheProgramFillsControls) {
     startDevice(device229());
     openWindow();
     program.UiReady = false;
-    window->AreadNoTuExecute();
-    window->device.rbs->click();
-    window->device.SEno->setValue(77);
-    window->device.CBstinf->click();
+    action("AreadNoTu")->trigger();
+    action("Areadstate")->trigger();
+    EXPECT_FALSE(action("Areadstate")->isChecked()); // the press did not count
+    find<QRadioButton>("rbs")->click();
+    find<QSpinBox>("SEno")->setValue(77);
+    find<QCheckBox>("CBstinf")->click();
     EXPECT_TRUE(seen.isEmpty());
     EXPECT_EQ(program.CurNo, -1);
-    EXPECT_NE(window->device.ENo->text(), "77");
+    EXPECT_NE(find<QLineEdit>("ENo")->text(), "77");
     EXPECT_FALSE(QFileInfo::exists(homePath("СОСТОЯНИЕ.TXT")));
     program.UiReady = true;
 }
@@ -447,59 +474,60 @@ TEST_F(WindowTest, StatusRoutinesLampAndClock) {
     program.CurType = 225;
     program.CurNo = 10000;
     WindowStatus& s = window->status();
+    auto* pind = find<TIndicator>("Pind");
     s.ShowOk(program, StatusLabel::Device, "НА СВЯЗИ!");
     EXPECT_EQ(statusText(), TuName(225) + " № 10000: НА СВЯЗИ!");
-    EXPECT_EQ(window->Pind->LuState->palette().color(QPalette::WindowText), QColor(0, 0x80, 0));
-    EXPECT_EQ(window->Pind->Lblink->color(), QColor(Qt::green));
+    EXPECT_EQ(pind->LuState->palette().color(QPalette::WindowText), QColor(0, 0x80, 0));
+    EXPECT_EQ(pind->Lblink->color(), QColor(Qt::green));
     s.ShowFail(program, StatusLabel::Device, "НЕТ СВЯЗИ");
     EXPECT_EQ(statusText(), "НЕТ СВЯЗИ");
-    EXPECT_EQ(window->Pind->Lblink->color(), QColor(Qt::red));
+    EXPECT_EQ(pind->Lblink->color(), QColor(Qt::red));
     s.ShowBusy(program, StatusLabel::Port, "ждите");
-    EXPECT_EQ(window->device.link.LPState->text(), TuName(225) + " № 10000: ждите");
-    EXPECT_EQ(window->Pind->Lblink->color(), QColor(Qt::yellow));
+    EXPECT_EQ(find<QLabel>("LPState")->text(), TuName(225) + " № 10000: ждите");
+    EXPECT_EQ(pind->Lblink->color(), QColor(Qt::yellow));
     program.CurType = -1;
     s.ShowOk(program, StatusLabel::Device, "готово");
     EXPECT_EQ(statusText(), "готово");
 
     // ShowStatus: as given, no prefix; the lamp takes a state colour and keeps its flashing.
     program.CurType = 225;
-    window->Pind->LblinkClick(); // continuous
+    pind->LblinkClick(); // continuous
     s.ShowStatus("Не совпадает", failureColor());
     EXPECT_EQ(statusText(), "Не совпадает");
-    EXPECT_EQ(window->Pind->Lblink->color(), QColor(Qt::red));
-    EXPECT_EQ(window->Pind->Lblink->mode(), TLamp::Mode::Flashing);
+    EXPECT_EQ(pind->Lblink->color(), QColor(Qt::red));
+    EXPECT_EQ(pind->Lblink->mode(), TLamp::Mode::Flashing);
     s.ShowStatus("серый", Qt::gray);
-    EXPECT_EQ(window->Pind->Lblink->color(), QColor(Qt::red));
-    window->Pind->LblinkClick();
+    EXPECT_EQ(pind->Lblink->color(), QColor(Qt::red));
+    pind->LblinkClick();
     s.ShowOk(program, StatusLabel::Device, "готово");
 
-    TLamp* lamp = window->Pind->Lblink;
+    TLamp* lamp = pind->Lblink;
     EXPECT_EQ(lamp->mode(), TLamp::Mode::FlashOnce);
-    window->Pind->LblinkClick();
+    pind->LblinkClick();
     EXPECT_EQ(lamp->mode(), TLamp::Mode::Flashing);
-    window->Pind->LblinkClick();
+    pind->LblinkClick();
     EXPECT_EQ(lamp->mode(), TLamp::Mode::FlashOnce);
 }
 
 TEST_F(WindowTest, TheTerminalMemoShowsTheTrafficAndIsSavedOnADoubleClick) {
     startDevice(device229());
     openWindow();
-    LinkPages& l = window->device.link;
-    l.CBgt->click();
-    window->AreadNoTuExecute();
-    EXPECT_TRUE(l.Ma->toPlainText().contains("ЗАПРОС=6|0|0|0|0|250|length(r)=6; ОТВЕТ="));
-    QTest::mouseDClick(l.Ma->viewport(), Qt::LeftButton);
+    auto* ma = find<QPlainTextEdit>("Ma");
+    find<QCheckBox>("CBgt")->click();
+    action("AreadNoTu")->trigger();
+    EXPECT_TRUE(ma->toPlainText().contains("ЗАПРОС=6|0|0|0|0|250|length(r)=6; ОТВЕТ="));
+    QTest::mouseDClick(ma->viewport(), Qt::LeftButton);
     const TextReadResult saved = readTextLines(homePath("ГИПЕРТЕРМИНАЛ.txt"));
     ASSERT_TRUE(saved.ok);
     EXPECT_EQ(saved.lines.value(0), "Гипертерминал");
     EXPECT_EQ(saved.lines.value(1).left(7), "ЗАПРОС=");
-    EXPECT_EQ(l.Ma->toPlainText(), "Гипертерминал\n");
+    EXPECT_EQ(ma->toPlainText(), "Гипертерминал\n");
 }
 
 TEST_F(WindowTest, HelpWithoutItsFileSaysSoInTheMemo) {
     openWindow();
-    window->AhelpExecute();
-    EXPECT_TRUE(window->device.link.Ma->toPlainText().contains("отсутствует или поврежден"));
+    action("Ahelp")->trigger();
+    EXPECT_TRUE(find<QPlainTextEdit>("Ma")->toPlainText().contains("отсутствует или поврежден"));
 }
 
 } // namespace

@@ -1,7 +1,10 @@
 #include "windowfixture.h"
 
+#include "app/session.h"
+#include "app/widgets/indicator.h"
 #include "protocol/upo.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QTest>
 
@@ -25,10 +28,8 @@ TFfots& WindowTest::openWindow() {
     EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     if (peer) {
         // The system's own ports come first in the list; choose the simulator's.
-        PortList* cbC = window->device.link.cbC;
-        cbC->setCurrentIndex(cbC->findText(peer->slavePath()));
-        window->CheckComPort();
-        EXPECT_TRUE(window->PortReady());
+        choosePort(peer->slavePath());
+        EXPECT_TRUE(portReady());
     }
     seen.clear();
     return *window;
@@ -40,8 +41,26 @@ void WindowTest::TearDown() {
     FotsTest::TearDown();
 }
 
+void WindowTest::choosePort(const QString& path) {
+    auto* cbC = find<QComboBox>("cbC");
+    cbC->setCurrentIndex(cbC->findText(path));
+    emit cbC->activated(cbC->currentIndex());
+}
+
+bool WindowTest::portReady() const {
+    return find<QLabel>("LPState")->palette().color(QPalette::WindowText) == successColor();
+}
+
 QString WindowTest::statusText() const {
-    return window->Pind->LuState->text();
+    return find<QLabel>("LuState")->text();
+}
+
+ExchangeEngine& WindowTest::engine() const {
+    return window->session().engine();
+}
+
+SerialPort& WindowTest::port() const {
+    return window->session().links().port();
 }
 
 int WindowTest::requests(int command) const {

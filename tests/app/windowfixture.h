@@ -1,6 +1,7 @@
 #pragma once
 // The real main window against a simulated calculator on a pseudo-terminal, with the
-// questions and messages answered by the test.
+// questions and messages answered by the test. Controls, pages and actions are found by
+// their object names.
 
 #include "app/widgets/dialogs.h"
 #include "app/widgets/mainwindow.h"
@@ -8,11 +9,18 @@
 #include "simdevice.h"
 #include "testsupport.h"
 
+#include <QAction>
 #include <QStringList>
 
 #include <deque>
 #include <functional>
 #include <memory>
+#include <stdexcept>
+
+namespace fots {
+class ExchangeEngine;
+class SerialPort;
+} // namespace fots
 
 namespace fots::test {
 
@@ -27,9 +35,55 @@ public:
         return yes;
     }
     void message(QWidget*, const QString& text) override { messages << text; }
+    QString openFile(QWidget*, const QString& caption, const QString&, const QString&) override {
+        return nextFile(caption);
+    }
+    QString saveFile(QWidget*, const QString& caption, const QString&, const QString&) override {
+        return nextFile(caption);
+    }
+    QString chooseFolder(QWidget*, const QString& caption, const QString&) override {
+        return nextFile(caption);
+    }
+    std::unique_ptr<Progress> progress(QWidget*, const QString& label, int maximum) override {
+        return std::make_unique<RecordedProgress>(*this, label, maximum);
+    }
+
     std::deque<bool> answers;
     QStringList questions;
     QStringList messages;
+    // Answers of the open, save and folder dialogs in order; none left: cancelled.
+    std::deque<QString> files;
+    QStringList fileCaptions;
+    // Every value a progress dialog showed; a value at or above cancelAt cancels.
+    QList<int> progressValues;
+    int cancelAt = -1;
+
+private:
+    QString nextFile(const QString& caption) {
+        fileCaptions << caption;
+        if (files.empty())
+            return {};
+        const QString answer = files.front();
+        files.pop_front();
+        return answer;
+    }
+    class RecordedProgress : public Progress {
+    public:
+        RecordedProgress(ScriptedDialogs& owner, const QString&, int maximum)
+            : owner_(owner), maximum_(maximum) {}
+        void setMaximum(int maximum) override { maximum_ = maximum; }
+        void setValue(int value) override {
+            owner_.progressValues << value;
+            canceled_ = canceled_ || (owner_.cancelAt >= 0 && value >= owner_.cancelAt);
+        }
+        void setLabelText(const QString&) override {}
+        bool canceled() const override { return canceled_; }
+
+    private:
+        ScriptedDialogs& owner_;
+        int maximum_;
+        bool canceled_ = false;
+    };
 };
 
 class WindowTest : public FotsTest {
@@ -40,9 +94,21 @@ protected:
     TFfots& openWindow();
     void TearDown() override;
 
-    template <typename T> T* find(const QString& name) const { return window->findChild<T*>(name); }
-    QAction* action(const QString& name) const { return window->actions[name]; }
+    // The window's object of that name and class; throws (failing the test) when there is none.
+    template <typename T> T* find(const QString& name) const {
+        T* found = window->findChild<T*>(name);
+        if (!found)
+            throw std::runtime_error("no " + name.toStdString() + " in the window");
+        return found;
+    }
+    QAction* action(const QString& name) const { return find<QAction>(name); }
+    // Chooses the port in the port list as the user does.
+    void choosePort(const QString& path);
+    // The port state label in the success colour: the last port check found the port free.
+    bool portReady() const;
     QString statusText() const;
+    ExchangeEngine& engine() const;
+    SerialPort& port() const;
     // The requests the device got, by command code.
     int requests(int command) const;
 

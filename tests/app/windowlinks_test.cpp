@@ -3,8 +3,13 @@
 
 #include "windowfixture.h"
 
-#include "app/paths.h"
+#include "app/session.h"
+#include "app/widgets/indicator.h"
+#include "devices/widgets/devicepage.h"
+#include "links/widgets/portlist.h"
+
 #include "app/settings.h"
+#include "base/paths.h"
 #include "devices/registry.h"
 
 #include <QCheckBox>
@@ -49,76 +54,79 @@ TEST_F(WindowTest, TheNetworkPageReachesTheCalculatorOverUdp) {
         }
     });
     openWindow();
-    LinkPages& l = window->device.link;
-    l.MEip->setText("127.0.0.1");
-    l.SEp->setValue(gateway.localPort());
-    l.PCcon->setCurrentWidget(l.TSnet);
-    EXPECT_EQ(l.LNstate->text(), "не определено");
+    find<QLineEdit>("MEip")->setText("127.0.0.1");
+    find<QSpinBox>("SEp")->setValue(gateway.localPort());
+    find<QTabWidget>("PCcon")->setCurrentWidget(find<QWidget>("TSnet"));
+    EXPECT_EQ(find<QLabel>("LNstate")->text(), "не определено");
     EXPECT_EQ(statusText(), "Связь по сети");
-    EXPECT_TRUE(l.Ma->isHidden());
+    EXPECT_TRUE(find<QPlainTextEdit>("Ma")->isHidden());
 
-    window->AreadNoTuExecute();
+    action("AreadNoTu")->trigger();
     EXPECT_EQ(statusText(), TuName(234) + " № 501: НА СВЯЗИ!");
     action("Areadstate")->trigger();
     EXPECT_EQ(statusText(), TuName(234) + " № 501: Cостояние прочитано успешно");
-    EXPECT_EQ(window->device.TCSP->count(), 2);
+    EXPECT_EQ(find<QTabBar>("TCSP")->count(), 2);
 
     // An empty address sends nothing and shows the page's own state again.
     QTest::qWait(50); // requests of the earlier attempts still on their way
     seen.clear();
-    l.MEip->clear();
-    window->EtypeDblClick();
-    window->AreadNoTuExecute();
+    find<QLineEdit>("MEip")->clear();
+    QTest::mouseDClick(find<QLineEdit>("ENo"), Qt::LeftButton);
+    action("AreadNoTu")->trigger();
     EXPECT_TRUE(seen.isEmpty());
     EXPECT_EQ(statusText(), "НЕТ СВЯЗИ");
 }
 
 TEST_F(WindowTest, TheGprsPageIsNotOfferedYet) {
     openWindow();
-    LinkPages& l = window->device.link;
-    l.PCcon->setCurrentWidget(l.TSgprs);
+    find<QTabWidget>("PCcon")->setCurrentWidget(find<QWidget>("TSgprs"));
     EXPECT_EQ(statusText(), "НЕ РЕАЛИЗОВАНО В ЭТОЙ ВЕРСИИ");
-    EXPECT_EQ(window->engine().linkPage, LinkPage::Gprs);
+    EXPECT_EQ(engine().linkPage, LinkPage::Gprs);
 }
 
 TEST_F(WindowTest, PortSettingsAreShownAppliedAndResetByStandard) {
     sim::DeviceOptions o;
     startDevice(o);
     openWindow();
-    LinkPages& l = window->device.link;
-    EXPECT_TRUE(l.cbBaudRate->isHidden());
-    EXPECT_EQ(window->port().inputTimeout(), 1000); // not yet applied, although sed shows 2000
-    EXPECT_EQ(l.sed->value(), 2000);
-    l.CBPortSet->click();
-    EXPECT_FALSE(l.cbBaudRate->isHidden());
-    EXPECT_FALSE(l.cbC->isEnabled());
+    auto* baud = find<QComboBox>("cbBaudRate");
+    auto* parity = find<QComboBox>("CBeo");
+    auto* size = find<QComboBox>("cbz");
+    auto* stop = find<QComboBox>("cbs");
+    auto* timeout = find<QSpinBox>("sed");
+    auto* shown = find<QCheckBox>("CBPortSet");
+    EXPECT_TRUE(baud->isHidden());
+    EXPECT_EQ(port().inputTimeout(), 1000); // not yet applied, although sed shows 2000
+    EXPECT_EQ(timeout->value(), 2000);
+    shown->click();
+    EXPECT_FALSE(baud->isHidden());
+    EXPECT_FALSE(find<QComboBox>("cbC")->isEnabled());
 
-    l.cbs->setCurrentIndex(2);
-    emit l.cbs->activated(2);
-    EXPECT_EQ(window->port().stopBits(), QSerialPort::TwoStop);
-    EXPECT_EQ(window->port().inputTimeout(), 2000);
-    EXPECT_TRUE(window->PortReady()); // checked again
-    EXPECT_FALSE(window->port().isOpen());
+    stop->setCurrentIndex(2);
+    emit stop->activated(2);
+    EXPECT_EQ(port().stopBits(), QSerialPort::TwoStop);
+    EXPECT_EQ(port().inputTimeout(), 2000);
+    EXPECT_TRUE(portReady()); // checked again
+    EXPECT_FALSE(port().isOpen());
 
-    l.sed->setValue(3500);
-    l.cbz->setCurrentIndex(0);
-    l.BuPortDef->click();
-    EXPECT_EQ(l.sed->value(), 2000);
-    EXPECT_EQ(l.cbs->currentText(), "2");
-    EXPECT_EQ(l.cbz->currentText(), "8");
-    EXPECT_EQ(l.CBeo->currentText(), "НЕТ");
-    EXPECT_EQ(l.cbBaudRate->currentText(), "9600");
-    EXPECT_EQ(window->port().inputTimeout(), 3500); // selections only, until applied
-    EXPECT_EQ(window->port().dataBits(), 8);
+    timeout->setValue(3500);
+    size->setCurrentIndex(0);
+    find<QPushButton>("BuPortDef")->click();
+    EXPECT_EQ(timeout->value(), 2000);
+    EXPECT_EQ(stop->currentText(), "2");
+    EXPECT_EQ(size->currentText(), "8");
+    EXPECT_EQ(parity->currentText(), "НЕТ");
+    EXPECT_EQ(baud->currentText(), "9600");
+    EXPECT_EQ(port().inputTimeout(), 3500); // selections only, until applied
+    EXPECT_EQ(port().dataBits(), 8);
 
-    l.CBPortSet->click();
-    EXPECT_TRUE(l.cbBaudRate->isHidden());
-    EXPECT_TRUE(l.cbC->isEnabled());
+    shown->click();
+    EXPECT_TRUE(baud->isHidden());
+    EXPECT_TRUE(find<QComboBox>("cbC")->isEnabled());
 }
 
 TEST_F(WindowTest, SplitterButtonPaintsEverySplitterRed) {
     openWindow();
-    QToolButton* button = window->device.link.SBSPC;
+    auto* button = find<QToolButton>("SBSPC");
     button->setChecked(true);
     for (QSplitter* s : window->findChildren<QSplitter*>())
         EXPECT_TRUE(s->styleSheet().contains("red"));
@@ -131,10 +139,11 @@ TEST_F(WindowTest, SetControlsStateByNameIgnoringCase) {
     openWindow();
     window->SetControlsState({"areadnotu", "tsa", "cbgt"}, 1, false);
     EXPECT_FALSE(action("AreadNoTu")->isEnabled());
-    EXPECT_FALSE(window->PCW->isTabEnabled(window->PCW->indexOf(window->TSa)));
-    EXPECT_FALSE(window->device.link.CBgt->isEnabled());
+    auto* pcw = find<QTabWidget>("PCW");
+    EXPECT_FALSE(pcw->isTabEnabled(pcw->indexOf(find<QWidget>("TSa"))));
+    EXPECT_FALSE(find<QCheckBox>("CBgt")->isEnabled());
     window->SetControlsState({"TSdeb"}, 0, false);
-    EXPECT_FALSE(window->PCW->isTabVisible(window->PCW->indexOf(window->TSdeb)));
+    EXPECT_FALSE(pcw->isTabVisible(pcw->indexOf(find<QWidget>("TSdeb"))));
 
     QLineEdit edit("x");
     QSpinBox spin;
@@ -150,49 +159,55 @@ TEST_F(WindowTest, SetControlsStateByNameIgnoringCase) {
 TEST_F(WindowTest, AValueFieldHighlightsItsLabelWhileFocused) {
     openWindow();
     action("Aimit")->trigger();
-    window->AreadNoTuExecute();
+    action("AreadNoTu")->trigger();
     action("Areadstate")->trigger();
+    QWidget* poi = find<QWidget>("POi");
     QLineEdit* field = nullptr;
-    for (QLineEdit* e : window->device.POi->findChildren<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly))
-        if (e->isVisibleTo(window->device.POi))
+    for (QLineEdit* e : poi->findChildren<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly))
+        if (e->isVisibleTo(poi))
             field = e;
     ASSERT_TRUE(field);
     QLabel* label = nullptr;
     const int y = field->geometry().center().y();
-    for (QLabel* l : window->device.POi->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
-        if (l->isVisibleTo(window->device.POi) && l->geometry().right() < field->x() &&
+    for (QLabel* l : poi->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
+        if (l->isVisibleTo(poi) && l->geometry().right() < field->x() &&
             std::abs(l->geometry().center().y() - y) < 10)
             label = l;
     ASSERT_TRUE(label);
-    window->AEnterExecute(field);
+    QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(field, &in);
     EXPECT_EQ(label->palette().color(QPalette::Window), QToolTip::palette().color(QPalette::ToolTipBase));
-    window->AExitExecute(field);
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(field, &out);
     EXPECT_EQ(label->palette().color(QPalette::Window), window->palette().color(QPalette::Button));
 }
 
 TEST_F(WindowTest, ADoubleClickOnAnErrorFieldAsksForItsDecoding) {
     openWindow();
     action("Aimit")->trigger();
-    DevicePage& d = window->device;
-    d.rbs->click();
-    d.CBTu->setCurrentIndex(d.CBTu->findText(TuName(229)));
-    emit d.CBTu->activated(d.CBTu->currentIndex());
-    d.rbu->click();
-    window->AreadNoTuExecute();
+    find<QRadioButton>("rbs")->click();
+    auto* types = find<QComboBox>("CBTu");
+    types->setCurrentIndex(types->findText(TuName(229)));
+    emit types->activated(types->currentIndex());
+    find<QRadioButton>("rbu")->click();
+    action("AreadNoTu")->trigger();
     action("Areadstate")->trigger();
-    d.TCSP->setCurrentIndex(1);
+    find<QTabBar>("TCSP")->setCurrentIndex(1);
     QList<std::pair<int, int>> asked;
-    QObject::connect(window.get(), &TFfots::errorFieldDoubleClicked, [&](int tag, int system) {
+    QObject::connect(find<DevicePage>("TSW"), &DevicePage::errorFieldDoubleClicked, [&](int tag, int system) {
         asked.append({tag, system});
     });
-    for (QLineEdit* e : d.POi->findChildren<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly))
-        if (e->isVisibleTo(d.POi))
+    QWidget* poi = find<QWidget>("POi");
+    for (QLineEdit* e : poi->findChildren<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly))
+        if (e->isVisibleTo(poi))
             QTest::mouseDClick(e, Qt::LeftButton);
     // Only the two error fields answer: the system's code (2) and the device's (1), of system 2.
     EXPECT_EQ(asked, (QList<std::pair<int, int>>{{2, 1}, {1, 1}}));
-    for (QLineEdit* e : d.POi->findChildren<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly))
-        if (e->property("tag").toInt() != 0)
+    for (QLineEdit* e : poi->findChildren<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (e->property("tag").toInt() != 0) {
             EXPECT_EQ(e->toolTip(), "Дв.щ.-расшифровать");
+        }
+    }
 }
 
 TEST(ConfirmationDialog, YesNoAndEscape) {
@@ -225,9 +240,9 @@ TEST_F(WindowTest, TheStartScanStopsAtTheFirstFreePort) {
                                       QStringList{first.slavePath(), second.slavePath()});
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    EXPECT_TRUE(window->PortReady());
-    EXPECT_EQ(window->device.link.cbC->currentText(), first.slavePath());
-    EXPECT_EQ(window->device.link.cbC->findText(second.slavePath()), 1);
+    EXPECT_TRUE(portReady());
+    EXPECT_EQ(find<QComboBox>("cbC")->currentText(), first.slavePath());
+    EXPECT_EQ(find<QComboBox>("cbC")->findText(second.slavePath()), 1);
 }
 
 TEST_F(WindowTest, LoadingSettingsRunsNoHandlers) {
@@ -242,14 +257,14 @@ TEST_F(WindowTest, LoadingSettingsRunsNoHandlers) {
                                                            {"nothing", "1"}}),
               QString());
     openWindow();
-    EXPECT_EQ(window->device.link.sed->value(), 3000);
-    EXPECT_EQ(window->port().inputTimeout(), 1000); // shown, not applied
-    EXPECT_EQ(window->device.link.SEp->value(), 5002);
-    EXPECT_TRUE(window->device.link.CBgt->isChecked());
-    EXPECT_FALSE(window->device.link.Ma->isHidden());
-    EXPECT_TRUE(window->device.CBstinf->isChecked());
-    EXPECT_EQ(window->device.EFst->text(), longName.left(255));
-    EXPECT_EQ(window->device.SEno->value(), 1); // not a number: 0, held at the spin box's least
+    EXPECT_EQ(find<QSpinBox>("sed")->value(), 3000);
+    EXPECT_EQ(port().inputTimeout(), 1000); // shown, not applied
+    EXPECT_EQ(find<QSpinBox>("SEp")->value(), 5002);
+    EXPECT_TRUE(find<QCheckBox>("CBgt")->isChecked());
+    EXPECT_FALSE(find<QPlainTextEdit>("Ma")->isHidden());
+    EXPECT_TRUE(find<QCheckBox>("CBstinf")->isChecked());
+    EXPECT_EQ(find<QLineEdit>("EFst")->text(), longName.left(255));
+    EXPECT_EQ(find<QSpinBox>("SEno")->value(), 1); // not a number: 0, held at the spin box's least
     EXPECT_EQ(program.CurNo, -1);
     EXPECT_TRUE(QDir(home.path()).entryList({"x*"}).isEmpty()); // no state file written by loading
 }

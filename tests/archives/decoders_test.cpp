@@ -1,7 +1,7 @@
 // Archive reply decoders and row texts of every family, from reply bytes built here.
 #include "archives/arhfamily.h"
 
-#include "app/format.h"
+#include "base/format.h"
 #include "arhreply.h"
 #include "testsupport.h"
 

@@ -1,7 +1,7 @@
 // Archive files: the proposed name, the folder chain, the binary and text files and loading.
 
-#include "app/dates.h"
-#include "app/textfile.h"
+#include "base/dates.h"
+#include "base/textfile.h"
 #include "archives/arhfile.h"
 #include "testsupport.h"
 

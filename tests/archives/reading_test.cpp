@@ -1,8 +1,8 @@
 // Archive reading end to end: the reader talks through the real serial port to a simulated
 // calculator on a pseudo-terminal, both on one pinned clock.
 
-#include "app/dates.h"
-#include "app/textfile.h"
+#include "base/dates.h"
+#include "base/textfile.h"
 #include "archives/arhread.h"
 #include "archives/arhview.h"
 #include "links/serialport.h"

@@ -1,7 +1,7 @@
 // The archive page without its window: presets, the shown view with differences, totals
 // and means, and the rows of the table.
 
-#include "app/dates.h"
+#include "base/dates.h"
 #include "archives/arhview.h"
 #include "recordingstatus.h"
 #include "testsupport.h"

@@ -1,5 +1,5 @@
-#include "app/paths.h"
-#include "app/textfile.h"
+#include "base/paths.h"
+#include "base/textfile.h"
 #include "console/cmdtable.h"
 #include "testsupport.h"
 

@@ -1,8 +1,8 @@
 // Logger files: the analysis of their names, loading, the report texts, the description table
 // and the import through the ordinary archive reading.
 
-#include "app/dates.h"
-#include "app/gridfile.h"
+#include "base/dates.h"
+#include "base/gridfile.h"
 #include "archives/arhview.h"
 #include "links/serialport.h"
 #include "links/udplink.h"

@@ -1,6 +1,6 @@
-#include "app/dates.h"
-#include "app/paths.h"
-#include "app/textfile.h"
+#include "base/dates.h"
+#include "base/paths.h"
+#include "base/textfile.h"
 #include "reports/reportrun.h"
 #include "testsupport.h"
 

@@ -1,4 +1,4 @@
-#include "app/dates.h"
+#include "base/dates.h"
 #include "reports/substitute.h"
 #include "reports/templates.h"
 #include "testsupport.h"

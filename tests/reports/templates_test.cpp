@@ -1,5 +1,5 @@
-#include "app/paths.h"
-#include "app/textfile.h"
+#include "base/paths.h"
+#include "base/textfile.h"
 #include "reports/templates.h"
 #include "testsupport.h"
 

@@ -1,4 +1,4 @@
-#include "app/dates.h"
+#include "base/dates.h"
 #include "archives/arhread.h"
 #include "archives/arhview.h"
 #include "arhoutput.h"

@@ -1,6 +1,6 @@
 #include "arhoutput.h"
 
-#include "app/dates.h"
+#include "base/dates.h"
 #include "archives/arhfile.h"
 #include "archives/arhview.h"
 #include "commands.h"

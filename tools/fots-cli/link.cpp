@@ -70,14 +70,16 @@ void addLinkOptions(QCommandLineParser& parser) {
         parser, {QStringLiteral("verbose"), QStringLiteral("Print every status text and the exchange log.")});
 }
 
-Link::Link(Program& program, const QCommandLineParser& parser) : program_(program), port_(program) {
-    engine_ = std::make_unique<ExchangeEngine>(program, port_, udp_);
+Link::Link(Program& program, const QCommandLineParser& parser)
+    : program_(program), session_(program, status_) {
+    ExchangeEngine& engine = session_.engine();
+    SerialPort& port = session_.links().port();
     status_.verbose = parser.isSet(QStringLiteral("verbose"));
     if (status_.verbose) {
-        engine_->logVisible = true;
-        engine_->log = [](const QString& s) {
+        session_.setTerminalShown(true);
+        QObject::connect(&session_, &Session::logged, [](const QString& s) {
             std::fprintf(stderr, "%s", qPrintable(QString(s).replace('\r', "")));
-        };
+        });
     }
     const bool serial = parser.isSet(QStringLiteral("port"));
     const bool udp = parser.isSet(QStringLiteral("udp"));
@@ -86,33 +88,30 @@ Link::Link(Program& program, const QCommandLineParser& parser) : program_(progra
         throw UsageError{QStringLiteral("choose one link: --port PATH, --udp HOST[:PORT] or --imitate TYPE")};
     const int timeout =
         parseNumber(parser.value(QStringLiteral("timeout")), QStringLiteral("--timeout"), 1, 600000);
-    port_.setInputTimeout(timeout);
+    port.setInputTimeout(timeout);
     if (serial) {
         const QString path = parser.value(QStringLiteral("port"));
-        port_.setPortName(path);
-        port_.setBaudRate(
+        port.setPortName(path);
+        port.setBaudRate(
             parseNumber(parser.value(QStringLiteral("baud")), QStringLiteral("--baud"), 50, 4000000));
-        engine_->linkPage = LinkPage::Com;
+        session_.setLinkPage(LinkPage::Com);
         description_ = path;
     } else if (udp) {
         const QString target = parser.value(QStringLiteral("udp"));
         const int colon = static_cast<int>(target.lastIndexOf(QLatin1Char(':')));
-        engine_->linkPage = LinkPage::Net;
-        engine_->ipAddress = colon > 0 ? target.left(colon) : target;
-        engine_->ipPort =
+        session_.setLinkPage(LinkPage::Net);
+        engine.ipAddress = colon > 0 ? target.left(colon) : target;
+        engine.ipPort =
             colon > 0 ? parseNumber(target.mid(colon + 1), QStringLiteral("--udp port"), 1, 65535) : 5001;
-        if (engine_->ipAddress.isEmpty())
+        if (engine.ipAddress.isEmpty())
             throw UsageError{QStringLiteral("--udp needs a host")};
-        description_ = QStringLiteral("%1:%2").arg(engine_->ipAddress).arg(engine_->ipPort);
+        description_ = QStringLiteral("%1:%2").arg(engine.ipAddress).arg(engine.ipPort);
     } else {
         const int type = parseNumber(parser.value(QStringLiteral("imitate")), QStringLiteral("--imitate"),
                                      kMinTypeCode, kMaxTypeCode);
         if (!isServedType(type))
             throw UsageError{QStringLiteral("--imitate: type %1 is not served").arg(type)};
-        imitation_ = std::make_unique<Imitation>(program_);
-        imitation_->pause = [this](unsigned ms) { engine_->Pause(ms); };
-        engine_->imitator = imitation_.get();
-        engine_->imitation = true;
+        engine.imitation = true; // the generator keeps its fixed seed: runs repeat
         // As identification does while imitating: the imitated device is known at once.
         program_.ImitType = type;
         program_.CurType = type;
@@ -136,7 +135,7 @@ Link::Link(Program& program, const QCommandLineParser& parser) : program_(progra
 bool Link::ensureDevice() {
     if (program_.CurType >= 0 && program_.CurNo >= 0)
         return true;
-    if (!identifyDevice(program_, *engine_)) {
+    if (!identifyDevice(program_, engine())) {
         std::fprintf(stderr, "НЕТ СВЯЗИ (%s)\n", qPrintable(description_));
         return false;
     }

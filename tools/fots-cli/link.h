@@ -2,16 +2,11 @@
 // The link options shared by the commands of fots-cli and the objects they set up.
 
 #include "app/program.h"
+#include "app/session.h"
 #include "app/status.h"
-#include "links/imitation.h"
-#include "links/serialport.h"
-#include "links/udplink.h"
-#include "protocol/exchange.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
-
-#include <memory>
 
 namespace fots::cli {
 
@@ -35,12 +30,14 @@ void applyPrecisionOption(Program& program, const QCommandLineParser& parser);
 // "229 ФОЦ-1 П14 № 2208"
 QString deviceLine(const Program& program);
 
-// A program with its port, UDP client and exchange engine, set up from the link options.
+// The program's Session (with its link stack: port, UDP client, imitation, exchange engine),
+// set up from the link options.
 class Link {
 public:
     // Throws UsageError for options that do not fit together or cannot be parsed.
     Link(Program& program, const QCommandLineParser& parser);
-    ExchangeEngine& engine() { return *engine_; }
+    Session& session() { return session_; }
+    ExchangeEngine& engine() { return session_.engine(); }
     // Makes sure a device is addressed: identifies it unless --address or --imitate gave one.
     // False (with the reason on stderr) when no device answered as one.
     bool ensureDevice();
@@ -50,11 +47,8 @@ public:
 
 private:
     Program& program_;
-    SerialPort port_;
-    UdpLink udp_;
-    std::unique_ptr<ExchangeEngine> engine_;
-    std::unique_ptr<Imitation> imitation_;
     StderrStatus status_;
+    Session session_;
     QString description_;
 };
 

@@ -3,10 +3,8 @@
 #include "arhoutput.h"
 #include "commands.h"
 #include "link.h"
-#include "links/serialport.h"
-#include "links/udplink.h"
+#include "links/linkstack.h"
 #include "logger/loggerimport.h"
-#include "protocol/exchange.h"
 
 #include <QDate>
 
@@ -20,9 +18,8 @@ int logger(Program& program, const QCommandLineParser& parser, const QStringList
         throw UsageError{QStringLiteral("logger takes one logger file")};
     applyPrecision(program, parser);
     // Nothing goes on a line: the engine answers from the file.
-    SerialPort port(program);
-    UdpLink udp;
-    ExchangeEngine engine(program, port, udp);
+    LinkStack links(program);
+    ExchangeEngine& engine = links.engine();
     StderrStatus stderrStatus;
     stderrStatus.verbose = parser.isSet(QStringLiteral("verbose"));
     ProgressStatus status(stderrStatus);

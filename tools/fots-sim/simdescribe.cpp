@@ -1,6 +1,6 @@
 #include "simdescribe.h"
 
-#include "app/dates.h"
+#include "base/dates.h"
 #include "devices/registry.h"
 
 #include <QDir>

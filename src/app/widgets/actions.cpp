@@ -1,81 +1,46 @@
 #include "app/widgets/actions.h"
 
+#include "app/program.h"
+#include "app/session.h"
+#include "app/widgets/dialogs.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QMainWindow>
 #include <QMenu>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
 
-#include <vector>
+#include <exception>
+#include <stdexcept>
 
 namespace fots {
-
-const std::vector<ActionSpec>& actionSpecs() {
-    static const std::vector<ActionSpec> specs = {
-        {"Acreate", "управление", "подготовка", "", false, true},
-        {"AreadNoTu", "чтение", "номер/тип", "прочитать тип и номер уст-ва", false, true},
-        {"Areadstate", "чтение", "состояние", "прочитать состояние уст-ва", true, true},
-        {"AreadParam", "чтение", "Конфигурация", "прочитать параметры уст-ва", false, true},
-        {"AreadArh", "чтение", "архив", "читать суточный архив", false, false},
-        {"Aimit", "управление", "имитация", "", true, true},
-        {"ARA225", "чтение", "Архив225", "", false, false},
-        {"ARA227", "чтение", "Архив227", "", false, false},
-        {"ARA228", "чтение", "Архив228", "", false, false},
-        {"ARA229", "чтение", "Архив 229", "", false, false},
-        {"ARA234", "чтение", "Архив 234", "", false, false},
-        {"AstopArhRead", "чтение", "стоп", "остановить чтение архива", false, false},
-        {"AEnter", "управление", "подсветка", "", false, true},
-        {"AExit", "управление", "отсветка", "", false, true},
-        {"ASaveDateTime", "запись", "Уст дату/время", "установить дату и время из компьютера", false, true},
-        {"AArhPrint", "печать", "печать архива", "пр.просмотр и печать архива", false, false},
-        {"ASetNO", "запись", "задать №", "записать серийный номер", false, true},
-        {"ASetPar", "запись", "запись конфигурации", "Записать конфигурацию в устройство", false, true},
-        {"ASetDevice", "запись", "инициализация", "обнуление накопительных счетчиков и др.", false, true},
-        {"AsetWorkTime", "запись", "обнулить время работы", "начать отсчет времени работы", false, true},
-        {"ASetArh", "запись", "стереть архивы", "обнулить все архивы", false, true},
-        {"ASaveGlobal", "обобщенные", "запись", "все о записи", false, true},
-        {"Acal", "обобщенные", "калибровка", "калибровка", false, false},
-        {"AReadChang", "чтение", "ЖУИ", "журнал учета изменений", true, false},
-        {"AreadFileArh", "чтение", "чтение архива", "читать архив из файла", true, false},
-        {"Asavearh", "запись", "запись архива", "запись архива в файл", false, false},
-        {"AErrDec", "обобщенные", "расшифровать ошибку", "", false, false},
-        {"Ahelp", "обобщенные", "Справка", "помощь", true, true},
-        {"AConChange", "управление", "изменение Конфигурации для Калибровки", "", false, false},
-        {"AnoSysChange", "управление", "Просмотр конфиг по сист ", "", false, false},
-        {"Aping", "управление", "проверить сеть", "", false, false},
-        {"AGetDataLogger", "чтение", "чтение из носилки", "чтение архива из файла TOLM-1 и др.", false,
-         false},
-        {"VesChange", "", "VesChange", "", false, false},
-        {"Action1", "", "    ", "", false, false},
-    };
-    return specs;
-}
-
 namespace {
 
-QIcon iconOf(const QString& name) {
-    QStyle* style = QApplication::style();
-    static const QHash<QString, QStyle::StandardPixmap> icons = {
-        {"AreadNoTu", QStyle::SP_ComputerIcon},
-        {"Areadstate", QStyle::SP_BrowserReload},
-        {"AreadArh", QStyle::SP_FileDialogDetailedView},
-        {"AstopArhRead", QStyle::SP_BrowserStop},
-        {"AreadFileArh", QStyle::SP_DialogOpenButton},
-        {"Asavearh", QStyle::SP_DialogSaveButton},
-        {"AArhPrint", QStyle::SP_FileDialogContentsView},
-        {"AGetDataLogger", QStyle::SP_DriveFDIcon},
-        {"AreadParam", QStyle::SP_FileDialogInfoView},
-        {"ASaveGlobal", QStyle::SP_ArrowDown},
-        {"ASetNO", QStyle::SP_DialogApplyButton},
-        {"Acal", QStyle::SP_MediaVolume},
-        {"AReadChang", QStyle::SP_FileDialogListView},
-        {"Ahelp", QStyle::SP_DialogHelpButton},
-        {"Aimit", QStyle::SP_MediaPlay},
+QIcon iconOf(ActionKey key) {
+    static const std::pair<ActionKey, QStyle::StandardPixmap> icons[] = {
+        {ActionKey::AreadNoTu, QStyle::SP_ComputerIcon},
+        {ActionKey::Areadstate, QStyle::SP_BrowserReload},
+        {ActionKey::AreadArh, QStyle::SP_FileDialogDetailedView},
+        {ActionKey::AstopArhRead, QStyle::SP_BrowserStop},
+        {ActionKey::AreadFileArh, QStyle::SP_DialogOpenButton},
+        {ActionKey::Asavearh, QStyle::SP_DialogSaveButton},
+        {ActionKey::AArhPrint, QStyle::SP_FileDialogContentsView},
+        {ActionKey::AGetDataLogger, QStyle::SP_DriveFDIcon},
+        {ActionKey::AreadParam, QStyle::SP_FileDialogInfoView},
+        {ActionKey::ASaveGlobal, QStyle::SP_ArrowDown},
+        {ActionKey::ASetNO, QStyle::SP_DialogApplyButton},
+        {ActionKey::Acal, QStyle::SP_MediaVolume},
+        {ActionKey::AReadChang, QStyle::SP_FileDialogListView},
+        {ActionKey::Ahelp, QStyle::SP_DialogHelpButton},
+        {ActionKey::Aimit, QStyle::SP_MediaPlay},
     };
-    const auto it = icons.find(name);
-    return it == icons.end() ? QIcon() : style->standardIcon(*it);
+    for (const auto& [k, pixmap] : icons)
+        if (k == key)
+            return QApplication::style()->standardIcon(pixmap);
+    return {};
 }
 
 // A tool bar item showing only its icon (the caption stays the action's hint and text).
@@ -85,91 +50,123 @@ void addIconOnly(QToolBar* bar, QAction* action) {
         button->setToolButtonStyle(Qt::ToolButtonIconOnly);
 }
 
+const char* const kBound = "bound";
+
 } // namespace
 
 WindowActions createActions(QMainWindow& window) {
     WindowActions a;
-    for (const ActionSpec& s : actionSpecs()) {
-        auto* action = new QAction(QString::fromUtf8(s.caption), &window);
+    for (const ActionSpec& s : kActionSpecs) {
+        const QString caption = QString::fromUtf8(s.caption), hint = QString::fromUtf8(s.hint);
+        auto* action = new QAction(caption, &window);
         action->setObjectName(QString::fromUtf8(s.name));
         action->setProperty("category", QString::fromUtf8(s.category));
-        action->setToolTip(QString::fromUtf8(s.hint).isEmpty() ? QString::fromUtf8(s.caption)
-                                                               : QString::fromUtf8(s.hint));
-        action->setStatusTip(QString::fromUtf8(s.hint));
+        action->setToolTip(hint.isEmpty() ? caption : hint);
+        action->setStatusTip(hint);
         action->setCheckable(s.checkable);
-        action->setEnabled(s.available);
-        action->setIcon(iconOf(action->objectName()));
-        a.byName.insert(action->objectName(), action);
+        action->setEnabled(false); // until its page binds it
+        action->setIcon(iconOf(s.key));
+        a.byKey_[std::size_t(s.key)] = action;
+        window.addAction(action);
     }
-    a["Ahelp"]->setShortcut(QKeySequence(Qt::Key_F1));
-    a["Ahelp"]->setShortcutContext(Qt::ApplicationShortcut);
-    window.addActions(a.byName.values());
+    a[ActionKey::Ahelp]->setShortcut(QKeySequence(Qt::Key_F1));
+    a[ActionKey::Ahelp]->setShortcutContext(Qt::ApplicationShortcut);
 
     auto* bar = new QToolBar(&window);
     bar->setObjectName(QStringLiteral("ActionToolBar1"));
     bar->setMovable(false);
     bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     bar->setIconSize(QSize(18, 18));
-    for (const char* name : {"AreadNoTu", "Areadstate", "AreadArh", "AstopArhRead"})
-        bar->addAction(a[name]);
+    for (ActionKey key :
+         {ActionKey::AreadNoTu, ActionKey::Areadstate, ActionKey::AreadArh, ActionKey::AstopArhRead})
+        bar->addAction(a[key]);
     bar->addSeparator();
-    for (const char* name : {"AreadFileArh", "Asavearh", "AArhPrint"})
-        addIconOnly(bar, a[name]);
+    for (ActionKey key : {ActionKey::AreadFileArh, ActionKey::Asavearh, ActionKey::AArhPrint})
+        addIconOnly(bar, a[key]);
     bar->addSeparator();
     auto* tolm = new QToolButton(bar);
     tolm->setObjectName(QStringLiteral("TBtolm"));
-    tolm->setDefaultAction(a["AGetDataLogger"]);
+    tolm->setDefaultAction(a[ActionKey::AGetDataLogger]);
     tolm->setText(QStringLiteral("ТОЛМ"));
     tolm->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    QObject::connect(a["AGetDataLogger"], &QAction::changed, tolm,
+    QObject::connect(a[ActionKey::AGetDataLogger], &QAction::changed, tolm,
                      [tolm] { tolm->setText(QStringLiteral("ТОЛМ")); });
     bar->addWidget(tolm);
     bar->addSeparator();
-    bar->addAction(a["AreadParam"]);
+    bar->addAction(a[ActionKey::AreadParam]);
 
     // "запись" with its drop-down of the writing actions.
     auto* writeMenu = new QMenu(&window);
     writeMenu->setObjectName(QStringLiteral("PMwrite"));
+    QAction* setPar = a[ActionKey::ASetPar];
     auto* config = writeMenu->addAction(QStringLiteral("конфигурация"));
     config->setObjectName(QStringLiteral("ASetParItem"));
-    config->setToolTip(a["ASetPar"]->toolTip());
-    config->setEnabled(a["ASetPar"]->isEnabled());
-    QObject::connect(config, &QAction::triggered, a["ASetPar"], &QAction::trigger);
-    QObject::connect(a["ASetPar"], &QAction::changed, config,
-                     [config, set = a["ASetPar"]] { config->setEnabled(set->isEnabled()); });
-    for (const char* name : {"ASaveDateTime", "AsetWorkTime", "ASetArh", "ASetDevice"})
-        writeMenu->addAction(a[name]);
+    config->setToolTip(setPar->toolTip());
+    config->setEnabled(setPar->isEnabled());
+    QObject::connect(config, &QAction::triggered, setPar, &QAction::trigger);
+    QObject::connect(setPar, &QAction::changed, config,
+                     [config, setPar] { config->setEnabled(setPar->isEnabled()); });
+    for (ActionKey key :
+         {ActionKey::ASaveDateTime, ActionKey::AsetWorkTime, ActionKey::ASetArh, ActionKey::ASetDevice})
+        writeMenu->addAction(a[key]);
     auto* write = new QToolButton(bar);
     write->setObjectName(QStringLiteral("TBwrite"));
-    write->setDefaultAction(a["ASaveGlobal"]);
+    write->setDefaultAction(a[ActionKey::ASaveGlobal]);
     write->setMenu(writeMenu);
     write->setPopupMode(QToolButton::MenuButtonPopup);
     write->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     bar->addWidget(write);
     bar->addSeparator();
-    for (const char* name : {"ASetNO", "Acal", "AReadChang"})
-        addIconOnly(bar, a[name]);
-    bar->addAction(a["Ahelp"]);
+    for (ActionKey key : {ActionKey::ASetNO, ActionKey::Acal, ActionKey::AReadChang})
+        addIconOnly(bar, a[key]);
+    bar->addAction(a[ActionKey::Ahelp]);
     bar->addSeparator();
-    bar->addAction(a["Aimit"]);
+    bar->addAction(a[ActionKey::Aimit]);
     window.addToolBar(Qt::TopToolBarArea, bar);
     a.toolBar = bar;
-
-    auto menu = [&](const char* name, std::initializer_list<const char*> items) {
-        auto* m = new QMenu(&window);
-        m->setObjectName(QString::fromUtf8(name));
-        m->setToolTipsVisible(true);
-        for (const char* item : items)
-            m->addAction(a[item]);
-        return m;
-    };
-    a.PMr = menu("PMr", {"AreadNoTu", "Areadstate", "AreadParam", "AreadArh", "AreadFileArh", "AReadChang",
-                         "AArhPrint"});
-    a.PMs = menu("PMs", {"ASetPar", "ASaveDateTime", "AsetWorkTime", "ASetDevice", "ASetArh"});
-    a.PMa = menu("PMa", {"AreadArh", "AstopArhRead", "AArhPrint"});
-    a.PMk = menu("PMk", {"ASetNO", "ASetPar", "Acal", "AsetWorkTime", "ASetDevice", "ASaveDateTime",
-                         "ASetArh", "AreadParam"});
     return a;
+}
+
+QMenu* actionMenu(const WindowActions& actions, const QString& name, std::initializer_list<ActionKey> items,
+                  QWidget* parent) {
+    auto* menu = new QMenu(parent);
+    menu->setObjectName(name);
+    menu->setToolTipsVisible(true);
+    for (ActionKey key : items)
+        menu->addAction(actions[key]);
+    return menu;
+}
+
+void runShowingErrors(QWidget* owner, Dialogs& dialogs, const std::function<void()>& handler) {
+    try {
+        handler();
+    } catch (const std::exception& e) {
+        dialogs.message(owner, QString::fromUtf8(e.what()));
+    } catch (...) {
+        dialogs.message(owner, QStringLiteral("непредвиденная ошибка"));
+    }
+}
+
+void bindAction(QAction* action, QWidget* owner, Program& program, Session& session, Dialogs& dialogs,
+                std::function<void()> handler, int options) {
+    if (action->property(kBound).toBool())
+        throw std::logic_error("action bound twice: " + action->objectName().toStdString());
+    action->setProperty(kBound, true);
+    action->setEnabled(true);
+    QObject::connect(action, &QAction::triggered, owner,
+                     [action, owner, &program, &session, &dialogs, handler = std::move(handler), options] {
+                         const bool refused = (!program.UiReady && !(options & kWhileNotReady)) ||
+                                              (session.busy() && !(options & kWhileBusy));
+                         if (refused) {
+                             // The press did not happen: a check action keeps its state.
+                             if (action->isCheckable()) {
+                                 const QSignalBlocker quiet(action);
+                                 action->setChecked(!action->isChecked());
+                             }
+                             return;
+                         }
+                         runShowingErrors(owner, dialogs, handler);
+                     });
 }
 
 } // namespace fots

@@ -1,9 +1,11 @@
 #include "app/widgets/dialogs.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
 #include <QToolTip>
@@ -76,6 +78,70 @@ bool Dialogs::confirm(QWidget*, const QString& question) {
 
 void Dialogs::message(QWidget* parent, const QString& text) {
     QMessageBox::information(parent, QApplication::applicationDisplayName(), displayLines(text));
+}
+
+namespace {
+
+// The program's own file dialog (not the desktop's), so that it looks the same everywhere.
+QString runFileDialog(QFileDialog& dialog) {
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+class DialogProgress : public Progress {
+public:
+    DialogProgress(QWidget* parent, const QString& label, int maximum)
+        : dialog_(label, QStringLiteral("отмена"), 0, maximum, parent) {
+        dialog_.setObjectName(QStringLiteral("Fprogress"));
+        dialog_.setWindowTitle(QApplication::applicationDisplayName());
+        dialog_.setWindowModality(Qt::WindowModal);
+        dialog_.setMinimumDuration(0);
+        dialog_.setAutoClose(false);
+        dialog_.setAutoReset(false);
+        dialog_.setValue(0);
+    }
+    void setMaximum(int maximum) override { dialog_.setMaximum(maximum); }
+    void setValue(int value) override { dialog_.setValue(value); }
+    void setLabelText(const QString& text) override { dialog_.setLabelText(text); }
+    bool canceled() const override { return dialog_.wasCanceled(); }
+
+private:
+    QProgressDialog dialog_;
+};
+
+} // namespace
+
+QString Dialogs::openFile(QWidget* parent, const QString& caption, const QString& folder,
+                          const QString& filter) {
+    QFileDialog dialog(parent, caption, folder, filter);
+    dialog.setObjectName(QStringLiteral("Fopen"));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    return runFileDialog(dialog);
+}
+
+QString Dialogs::saveFile(QWidget* parent, const QString& caption, const QString& path,
+                          const QString& filter) {
+    QFileDialog dialog(parent, caption, path, filter);
+    dialog.setObjectName(QStringLiteral("Fsave"));
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite); // the caller asks in its own words
+    return runFileDialog(dialog);
+}
+
+QString Dialogs::chooseFolder(QWidget* parent, const QString& caption, const QString& folder) {
+    QFileDialog dialog(parent, caption, folder);
+    dialog.setObjectName(QStringLiteral("Ffolder"));
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    return runFileDialog(dialog);
+}
+
+std::unique_ptr<Progress> Dialogs::progress(QWidget* parent, const QString& label, int maximum) {
+    return std::make_unique<DialogProgress>(parent, label, maximum);
 }
 
 } // namespace fots

@@ -1,6 +1,6 @@
 #include "app/widgets/indicator.h"
 
-#include "app/clock.h"
+#include "base/clock.h"
 #include "links/waiting.h"
 
 #include <QEvent>
@@ -109,6 +109,7 @@ TIndicator::TIndicator(QWidget* parent) : QFrame(parent) {
     layout->addWidget(LDT);
 
     connect(Lblink, &TLamp::clicked, this, &TIndicator::LblinkClick);
+    Tdt.setParent(this); // found by its name among the strip's children
     Tdt.setObjectName(QStringLiteral("Tdt"));
     Tdt.setInterval(1000);
     connect(&Tdt, &QTimer::timeout, this, &TIndicator::TdtTimer);

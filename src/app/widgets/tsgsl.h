@@ -5,7 +5,7 @@
 // Qt's own header sections are hidden; the fixed cells take their place. The file and copy
 // rules live in app/gridfile.h; this class converts and shows.
 
-#include "app/gridfile.h"
+#include "base/gridfile.h"
 
 #include <QColor>
 #include <QTableWidget>

@@ -20,10 +20,15 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QRadioButton;
+class QScrollArea;
 
 namespace fots {
 
 struct Program;
+
+// A panel (Ppar, Pcal) named `name` inside a scroll area named `name` + "Scroll", so that the
+// control set is never cut on a small window.
+QScrollArea* scrolledPanel(QWidget* panel, const QString& name, QWidget* parent);
 
 class ConfigEditor : public QWidget {
     Q_OBJECT

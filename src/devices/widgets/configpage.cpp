@@ -1,88 +1,146 @@
 #include "devices/widgets/configpage.h"
 
+#include "app/devicereading.h"
 #include "app/program.h"
-#include "app/status.h"
-#include "devices/family.h"
+#include "app/session.h"
+#include "app/widgets/dialogs.h"
+#include "app/widgets/indicator.h"
+#include "app/widgets/tsgsl.h"
+#include "base/textfile.h"
+#include "devices/widgets/configeditor.h"
+#include "devices/widgets/servicecommands.h"
 
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace fots {
-
-namespace {
-
-QScrollArea* scrolled(QWidget* inner, const QString& name, QWidget* parent) {
-    auto* scroll = new QScrollArea(parent);
-    scroll->setObjectName(name + QStringLiteral("Scroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    inner->setObjectName(name);
-    new QVBoxLayout(inner);
-    inner->layout()->setContentsMargins(0, 0, 0, 0);
-    scroll->setWidget(inner);
-    return scroll;
-}
-
-} // namespace
 
 double configPageScale(int type) {
     const auto features = featuresOf(type);
     return features && features->heatingSystems > 1 ? 1.5 : 1.0;
 }
 
-ConfigPage::ConfigPage(Program& program, StatusSink& status, ConfigEditor& editor, QWidget* parent)
-    : QWidget(parent), program_(program), status_(status), editor_(editor) {
-    setObjectName(QStringLiteral("TSwr"));
+ConfigPage::ConfigPage(const PageContext& context) : Page(context, QStringLiteral("TSwr")) {
     PconfGrid = new QWidget(this);
     PconfGrid->setObjectName(QStringLiteral("PconfGrid"));
-    auto* gridLayout = new QVBoxLayout(PconfGrid);
-    gridLayout->setContentsMargins(0, 0, 0, 0);
+    auto* hostLayout = new QVBoxLayout(PconfGrid);
+    hostLayout->setContentsMargins(0, 0, 0, 0);
     PconfGrid->setMinimumHeight(140);
     PconfGrid->setMaximumHeight(180);
     Ppar = new QWidget;
-    scroll_ = scrolled(Ppar, QStringLiteral("Ppar"), this);
+    PparScroll = scrolledPanel(Ppar, QStringLiteral("Ppar"), this);
+    editor_ = new ConfigEditor(program(), Ppar);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(PconfGrid);
-    layout->addWidget(scroll_, 1);
+    layout->addWidget(PparScroll, 1);
+
+    editor_->showStatus = [this](StatusState state, const QString& text) {
+        status().show(StatusLabel::Device, state, text);
+    };
+    connect(editor_, &ConfigEditor::configChanged, &session(), &Session::announceConfigurationChanged);
+
+    bind(ActionKey::AreadParam, [this] { AreadParamExecute(); });
+    bind(ActionKey::ASetPar, [this] { operation(ServiceOp::WriteConfig); });
+    bind(ActionKey::ASaveDateTime, [this] { operation(ServiceOp::SetDateTime); });
+    bind(ActionKey::ASetDevice, [this] { operation(ServiceOp::Initialise); });
+    bind(ActionKey::AsetWorkTime, [this] { operation(ServiceOp::RestartWorkTime); });
+    bind(ActionKey::ASetArh, [this] { operation(ServiceOp::EraseArchives); });
+    bind(ActionKey::ASaveGlobal, [] {}); // the drop-down's own press does nothing
+    setPopupMenu(QStringLiteral("PMs"), {ActionKey::ASetPar, ActionKey::ASaveDateTime,
+                                         ActionKey::AsetWorkTime, ActionKey::ASetDevice, ActionKey::ASetArh});
+    connect(&session(), &Session::configurationRead, this, &ConfigPage::enableWriting);
+    connect(&session(), &Session::configurationChanged, this, &ConfigPage::enableWriting);
+}
+
+void ConfigPage::enableWriting() {
+    const bool on = program().ConfigRead;
+    action(ActionKey::ASetPar)->setEnabled(on);
+    action(ActionKey::ASaveDateTime)->setEnabled(on);
+    // A shown page stays (disabling the current tab would move to another page while a
+    // reading is about to fill it).
+    if (on || !isCurrent())
+        host().setPageEnabled(*this, on);
+}
+
+void ConfigPage::settingsLoaded() {
+    enableWriting();
+}
+
+void ConfigPage::operation(ServiceOp op) {
+    runPageOperation(session(), status(), dialogs(), this, [this] { host().showPage(*this); }, op);
+}
+
+void ConfigPage::activated() {
+    TSGSL& grid = host().sharedGrid();
+    if (grid.parentWidget() != PconfGrid)
+        PconfGrid->layout()->addWidget(&grid);
+    // The builder first: it gives system 2 the common values, which the grid then shows.
+    TSwrShow();
+    showConfigGrid();
 }
 
 void ConfigPage::TSwrShow() {
-    if (enableWriting)
-        enableWriting(program_.ConfigRead);
-    scroll_->setVisible(program_.CurNo > 0);
-    if (!program_.ConfigRead) {
-        status_.ShowBusy(program_, StatusLabel::Device,
-                         QStringLiteral("страница недоступна, пока конфигурация не прочитана"));
+    enableWriting();
+    PparScroll->setVisible(program().CurNo > 0);
+    if (!program().ConfigRead) {
+        status().ShowBusy(program(), StatusLabel::Device,
+                          QStringLiteral("страница недоступна, пока конфигурация не прочитана"));
         return;
     }
-    if (!program_.UiReady || program_.CurNo < 0)
+    if (!program().UiReady || program().CurNo < 0)
         return;
-    if (!program_.families.of(program_.CurType)) {
-        status_.ShowFail(program_, StatusLabel::Device,
-                         QStringLiteral("TFfots.TSwrShow: НЕСОВПАДЕНИЕ ТИПА УСТРОЙСТВА"));
+    if (!program().families.of(program().CurType)) {
+        status().ShowFail(program(), StatusLabel::Device,
+                          QStringLiteral("TFfots.TSwrShow: НЕСОВПАДЕНИЕ ТИПА УСТРОЙСТВА"));
         return;
     }
-    editor_.build(Ppar, configPageScale(program_.CurType));
+    editor_->build(Ppar, configPageScale(program().CurType));
 }
 
-CalibrationServiceArea::CalibrationServiceArea(ConfigEditor& editor,
-                                               const std::function<QAction*(const QString&)>& action,
-                                               QWidget* parent)
-    : QWidget(parent), editor_(editor) {
-    setObjectName(QStringLiteral("PcalArea"));
-    Pd = new QWidget(this);
-    Pd->setObjectName(QStringLiteral("Pd"));
-    buttons = new ServiceButtons(action, this);
-    Pcal = new QWidget;
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(Pd);
-    layout->addWidget(buttons);
-    layout->addWidget(scrolled(Pcal, QStringLiteral("Pcal"), this), 1);
+void ConfigPage::AreadParamExecute() {
+    if (!session().ensureIdentified())
+        return;
+    const Page* current = host().currentPage();
+    if (!current || !current->showsConfiguration())
+        host().showPage(*this);
+    const ReadResult result = session().readConfig();
+    if (result.kind == ReadResult::Unserved)
+        dialogs().message(this, result.message);
+    if (!result.ok())
+        return;
+    const QStringList dump = configDumpFile(program(), result.reply);
+    const QString error = writeTextLines(configDumpPath(program()), dump);
+    if (!error.isEmpty())
+        dialogs().message(this, error);
+    if (session().terminalShown())
+        session().log(dump.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    if (isCurrent()) {
+        TSwrShow();
+        showConfigGrid();
+    }
+    // After the messages of the page that was rebuilt.
+    status().ShowOk(program(), StatusLabel::Device, QStringLiteral("Конфигурация успешно прочитана"));
 }
 
-void CalibrationServiceArea::showPanel() {
-    editor_.build(Pcal, 1.0);
+void ConfigPage::showConfigGrid() {
+    if (!program().ConfigRead || !program().UiReady || program().CurNo < 0)
+        return;
+    const TextGrid table = configGrid(program());
+    TSGSL& grid = host().sharedGrid();
+    grid.setTextGrid(table);
+    grid.setProperty("content", QStringLiteral("configuration"));
+    QFont bold = grid.font();
+    bold.setBold(true);
+    const QFontMetrics heavy(bold), plain(grid.font());
+    for (int c = 0; c < table.columnCount(); ++c) {
+        const int w =
+            std::max({heavy.horizontalAdvance(table.cell(0, c)), heavy.horizontalAdvance(table.cell(1, c)),
+                      plain.horizontalAdvance(table.cell(2, c))});
+        grid.setColumnWidth(c, w + 5 + 8);
+    }
+    grid.show();
 }
 
 } // namespace fots

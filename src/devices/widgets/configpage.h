@@ -1,69 +1,44 @@
 #pragma once
-// The page "КОНФИГУРАЦИЯ" (TSwr): the configuration grid on top (its host PconfGrid; the
-// window moves the grid there while the page is shown) and the panel Ppar with the editing
-// control set, scrolled when the window is small. The calibration page's part of the same
-// control set is CalibrationServiceArea: room for the calibration controls, the service
-// buttons and the panel Pcal.
+// The "КОНФИГУРАЦИЯ" page `TSwr`: the configuration grid on top (the device page's grid
+// `sgsp`, shown here while the page is shown) and the panel `Ppar` with the editing control
+// set of the configuration, scrolled when the window is small. Enabled once a configuration
+// exists. It runs the operations of its pop-up menu PMs and of the tool bar's "запись".
 
-#include "devices/widgets/configeditor.h"
-#include "devices/widgets/servicecommands.h"
-
-#include <QWidget>
-
-#include <functional>
+#include "app/serviceops.h"
+#include "app/widgets/page.h"
 
 class QScrollArea;
 
 namespace fots {
 
-struct Program;
-class StatusSink;
+class ConfigEditor;
 
-// The scale of the control set: 1.5 for the two-system families on the configuration page,
-// 1 for the others and on the calibration page.
+// The scale of the control set on this page: 1.5 for the two-system families, else 1.
 double configPageScale(int type);
 
-class ConfigPage : public QWidget {
+class ConfigPage : public Page {
     Q_OBJECT
 public:
-    ConfigPage(Program& program, StatusSink& status, ConfigEditor& editor, QWidget* parent = nullptr);
+    explicit ConfigPage(const PageContext& context);
 
-    // TSwrShow: enables the writing actions (through `enableWriting`) only with a
-    // configuration, shows Ppar only for an identified device, and builds the control set on
-    // Ppar.
+    void activated() override;
+    void settingsLoaded() override;
+    bool showsConfiguration() const override { return true; }
+
+    void AreadParamExecute();
+    void showConfigGrid();
+    // TSwrShow: the writing actions and the page only with a configuration, Ppar only for an
+    // identified device, the control set built on Ppar.
     void TSwrShow();
-    // Enables ASetPar, ASaveDateTime and the page itself.
-    std::function<void(bool)> enableWriting;
-
-    QWidget* gridHost() const { return PconfGrid; }
-    QWidget* panel() const { return Ppar; }
 
 private:
-    Program& program_;
-    StatusSink& status_;
-    ConfigEditor& editor_;
-    QWidget* PconfGrid = nullptr;
-    QScrollArea* scroll_ = nullptr;
-    QWidget* Ppar = nullptr;
-};
+    void enableWriting();
+    void operation(ServiceOp op);
 
-// The lower part of the page "КАЛИБРОВКА": the room `Pd` where the calibration controls go,
-// the row of service buttons, and the panel Pcal with the editing control set.
-class CalibrationServiceArea : public QWidget {
-    Q_OBJECT
-public:
-    CalibrationServiceArea(ConfigEditor& editor, const std::function<QAction*(const QString&)>& action,
-                           QWidget* parent = nullptr);
-    // Builds the control set on Pcal (TSkShow's part of it).
-    void showPanel();
-
-    QWidget* Pd = nullptr;
-    ServiceButtons* buttons = nullptr;
-    QWidget* panel() const { return Pcal; }
-
-private:
-    ConfigEditor& editor_;
-    QWidget* Pcal = nullptr;
+    QWidget* PconfGrid; // holds the grid while the page is shown
+    QScrollArea* PparScroll;
+    QWidget* Ppar;
+    ConfigEditor* editor_;
 };
 
 } // namespace fots

@@ -1,6 +1,4 @@
-#include "app/paths.h"
-
-#include "app/program.h"
+#include "base/paths.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -21,16 +19,16 @@ QString resolveHome(const QStringList& arguments, const QString& executableDir) 
     return executableDir;
 }
 
-QString MakePath(const Program& program, const QStringList& folders) {
-    QString path = program.home;
+QString MakePath(const QString& home, const QStringList& folders) {
+    QString path = home;
     for (const QString& f : folders)
         path += QLatin1Char('/') + f;
     return path;
 }
 
-QString MakePath(const Program& program, const QStringList& folders, const QString& name,
+QString MakePath(const QString& home, const QStringList& folders, const QString& name,
                  const QString& extension) {
-    return MakePath(program, folders) + QLatin1Char('/') + name + QLatin1Char('.') + extension;
+    return MakePath(home, folders) + QLatin1Char('/') + name + QLatin1Char('.') + extension;
 }
 
 bool ensureFolder(const QString& path) {

@@ -1,6 +1,6 @@
-#include "app/clock.h"
+#include "base/clock.h"
 
-#include "app/format.h"
+#include "base/format.h"
 
 namespace fots {
 

@@ -1,6 +1,6 @@
-#include "app/gridfile.h"
+#include "base/gridfile.h"
 
-#include "app/textfile.h"
+#include "base/textfile.h"
 
 #include <QFileInfo>
 

@@ -1,0 +1,134 @@
+#pragma once
+// The one object a front works through: the program-wide state, the link stack wired once,
+// and the status routines of the front. It runs the operations that several pages share
+// (identification, the port check, the state and configuration readings) and announces what
+// changed, so that pages react to it instead of writing into each other's controls.
+
+#include "app/devicereading.h"
+#include "links/linkstack.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+namespace fots {
+
+struct Program;
+class StatusSink;
+
+class Session : public QObject {
+    Q_OBJECT
+public:
+    // `status` receives the status texts of every operation (the window's strip, stderr).
+    Session(Program& program, StatusSink& status, QObject* parent = nullptr);
+    ~Session() override;
+
+    Program& program() const { return program_; }
+    LinkStack& links() { return links_; }
+    ExchangeEngine& engine() { return links_.engine(); }
+    StatusSink& status() const { return status_; }
+
+    // --- The device -------------------------------------------------------------------
+    // Identification: while imitating, the imitated device at once; without a free port
+    // (other than on the network page) "НЕТ СВЯЗИ"; otherwise the identity request. True when
+    // a valid device is addressed afterwards. Refused (false) while an exchange runs.
+    bool identify();
+    // Identification unless a valid address is known already; true with a valid address.
+    bool ensureIdentified();
+    // An address given by hand; announced when it is valid, forgotten (number -1) otherwise.
+    bool setAddress(int type, int number);
+    // Forgets the device, checks the port again (not on the modem page) and, on the network
+    // page, says that the link goes over the network.
+    void forgetDevice();
+
+    // --- The serial port ----------------------------------------------------------------
+    // The port and baud rate the port check opens.
+    void setPort(const QString& name, int baudNumber);
+    QString portName() const { return portName_; }
+    // Ports the system does not list (pseudo-terminals named on the command line), offered
+    // before its own.
+    void setExtraPorts(const QStringList& ports) { extraPorts_ = ports; }
+    const QStringList& extraPorts() const { return extraPorts_; }
+    // The port check: forgets the device, opens and closes the port. True when it is free.
+    bool checkPort();
+    // The last port check (made while UiReady) found the port free.
+    bool portReady() const { return portReady_; }
+
+    // --- Link page and imitation -------------------------------------------------------
+    LinkPage linkPage() const;
+    void setLinkPage(LinkPage page);
+    // Asks the active link page to show its state (its activation handler).
+    void activateLinkPage();
+    // "НА СВЯЗИ!" for an addressed device, the link page's state otherwise.
+    void showLinkState();
+    bool imitation() const;
+    // Switches imitation, seeding its generator again.
+    void setImitation(bool on);
+
+    // --- Readings ------------------------------------------------------------------------
+    ReadResult readState();
+    ReadResult readConfig();
+    void announceConfigurationChanged() { emit configurationChanged(); }
+    void announceArchiveRead() { emit archiveRead(); }
+    void announceArchiveLoaded() { emit archiveLoaded(); }
+
+    // --- The terminal memo ---------------------------------------------------------------
+    // Appends to the memo at its end (the exchange log, dumps), without separators of its own.
+    void log(const QString& text) { emit logged(text); }
+    // Replaces the memo's text.
+    void replaceLog(const QString& text) { emit logReplaced(text); }
+    bool terminalShown() const;
+    void setTerminalShown(bool shown);
+
+    // --- Busy and idle -------------------------------------------------------------------
+    // Marks a long operation for its lifetime; the first announces busy, the last idle.
+    class BusyScope {
+    public:
+        explicit BusyScope(Session& session);
+        ~BusyScope();
+        BusyScope(const BusyScope&) = delete;
+        BusyScope& operator=(const BusyScope&) = delete;
+
+    private:
+        Session& session_;
+    };
+    // An operation or an exchange runs.
+    bool busy() const;
+
+signals:
+    void identifying();      // identification started: its texts may be shown
+    void deviceIdentified(); // CurType and CurNo address a device
+    void deviceCleared();    // CurType and CurNo are -1
+    void stateRead();
+    void configurationRead();
+    void configurationChanged();
+    void archiveRead();
+    void archiveLoaded();
+    void busyStarted();
+    void idle();
+    void linkPageChanged(fots::LinkPage page);
+    void linkPageActivationWanted();
+    void netCheckWanted(); // a UDP exchange found no address
+    void imitationChanged(bool on);
+    void logged(const QString& text);
+    void logReplaced(const QString& text);
+    void terminalShownChanged(bool shown);
+
+private:
+    ReadResult reading(ReadResult (*read)(Program&, ExchangeEngine&, StatusSink&), void (Session::*done)());
+
+    Program& program_;
+    StatusSink& status_;
+    LinkStack links_;
+    QString portName_;
+    QStringList extraPorts_;
+    int baudNumber_ = 9600;
+    bool portReady_ = false;
+    int busyDepth_ = 0;
+};
+
+// The status text of a device on line.
+inline const QString kOnLine = QStringLiteral("НА СВЯЗИ!");
+inline const QString kNoLink = QStringLiteral("НЕТ СВЯЗИ");
+
+} // namespace fots

@@ -1,0 +1,35 @@
+#pragma once
+// The "GPRS" link page `TSgprs`: the terminal memo `Ma` with the exchange log, shown while
+// "гипертрминал" is ticked. The GPRS link itself is not offered in this version.
+
+#include "links/widgets/linktab.h"
+
+class QCheckBox;
+class QPlainTextEdit;
+
+namespace fots {
+
+class GprsPage : public LinkTab {
+    Q_OBJECT
+public:
+    explicit GprsPage(const PageContext& context);
+
+    void shown() override { TSgprsShow(); }
+    void started() override { CBgtClick(); }
+
+    void TSgprsShow();
+    void CBgtClick();
+    void MaDblClick();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Appends text at the memo's end, without separators of its own.
+    void appendToMemo(const QString& text);
+
+    QCheckBox* CBgt;
+    QPlainTextEdit* Ma;
+};
+
+} // namespace fots

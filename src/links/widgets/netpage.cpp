@@ -1,0 +1,51 @@
+#include "links/widgets/netpage.h"
+
+#include "app/program.h"
+#include "app/session.h"
+#include "app/widgets/controls.h"
+#include "app/widgets/indicator.h"
+
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
+
+namespace fots {
+
+NetPage::NetPage(const PageContext& context) : LinkTab(context, QStringLiteral("TSnet")) {
+    MEip = new QLineEdit(QStringLiteral("MEip"), this);
+    MEip->setObjectName(QStringLiteral("MEip"));
+    MEip->setToolTip(QStringLiteral("ввод - проверка сети"));
+    SEp = new QSpinBox(this);
+    SEp->setObjectName(QStringLiteral("SEp"));
+    SEp->setToolTip(QStringLiteral("IP-порт"));
+    SEp->setRange(1, 9999);
+    SEp->setValue(5001);
+    SEp->setMaximumWidth(100);
+    LNstate = stateLabel(QStringLiteral("LNstate"), QStringLiteral("состояние сети"),
+                         QStringLiteral("Состояние сети, щ.-проверка"), this);
+    auto* form = new QFormLayout(this);
+    form->addRow(QStringLiteral("IP-адрес"), MEip);
+    form->addRow(QStringLiteral("IP-порт"), SEp);
+    form->addRow(LNstate);
+
+    status().setLabel(StatusLabel::Net, LNstate);
+    ExchangeEngine& engine = session().engine();
+    engine.ipAddress = MEip->text();
+    engine.ipPort = SEp->value();
+    connect(MEip, &QLineEdit::textChanged, this,
+            [this](const QString& t) { session().engine().ipAddress = t; });
+    connect(SEp, &QSpinBox::valueChanged, this, [this](int v) { session().engine().ipPort = v; });
+    connect(&session(), &Session::netCheckWanted, this, [this] { runGuarded([this] { TSnetShow(); }); });
+}
+
+void NetPage::TSnetShow() {
+    if (!program().UiReady)
+        return;
+    session().setTerminalShown(false);
+    session().forgetDevice();
+    status().ShowOk(program(), StatusLabel::Device, QStringLiteral("Связь по сети"));
+    status().ShowOk(program(), StatusLabel::Net, QStringLiteral("не определено"));
+}
+
+} // namespace fots
