@@ -4,7 +4,6 @@
 // pictures at two window sizes.
 
 #include "devices/u34.h"
-#include "devices/widgets/configeditor.h"
 #include "windowfixture.h"
 
 #include <QApplication>
@@ -45,21 +44,21 @@ protected:
         openWindow();
         action("AreadParam")->trigger();
         ASSERT_TRUE(program.ConfigRead);
-        ASSERT_EQ(window->PCW->currentWidget(), window->TSwr);
+        ASSERT_EQ(pcw()->currentWidget(), page("TSwr"));
     }
+    QTabWidget* pcw() const { return find<QTabWidget>("PCW"); }
+    QWidget* page(const QString& name) const { return find<QWidget>(name); }
+    // A control of the set on the page shown.
     template <typename T> T* control(const QString& name) const {
-        return window->configEditor->findChild<T*>(name);
+        return pcw()->currentWidget()->findChild<T*>(name);
     }
     void type(const QString& edit, const QString& text) {
         QLineEdit* e = control<QLineEdit>(edit);
         e->selectAll();
         QTest::keyClicks(e, text);
     }
-    void showPage(const QString& caption) {
-        for (int i = 0; i < window->PCW->count(); ++i)
-            if (window->PCW->tabText(i) == caption)
-                window->PCW->setCurrentIndex(i);
-    }
+    void showPage(const QString& name) { pcw()->setCurrentWidget(page(name)); }
+    QWidget* editor() const { return control<QWidget>("ConfigEditor"); }
 };
 
 // Every visible control of the set lies inside the panel and on no other.
@@ -114,27 +113,28 @@ TEST_F(ConfigPageTest, EachFamilyGetsItsControlsWithNothingCutOrOverlapping) {
         }
         for (const QString& name : c.absent)
             EXPECT_EQ(control<QWidget>(name), nullptr) << name.toStdString();
-        if (QGroupBox* selector = control<QGroupBox>("RGsys"))
+        if (auto* selector = control<QGroupBox>("RGsys"))
             EXPECT_EQ(selector->isVisibleTo(window.get()), c.type != 230 && c.type != 235);
         for (const QSize size : {QSize(1280, 800), QSize(1920, 1080)}) {
             window->resize(size);
             QTest::qWait(20);
-            for (const QString page : {"КОНФИГУРАЦИЯ", "КАЛИБРОВКА"}) {
-                showPage(page);
+            for (const QString name : {"TSwr", "TSk"}) {
+                showPage(name);
                 QTest::qWait(20);
-                const QScrollArea* scroll = window->PCW->currentWidget()->findChild<QScrollArea*>(
-                    page == "КОНФИГУРАЦИЯ" ? "PparScroll" : "PcalScroll");
+                const QScrollArea* scroll =
+                    control<QScrollArea>(name == "TSwr" ? "PparScroll" : "PcalScroll");
                 ASSERT_NE(scroll, nullptr);
-                EXPECT_EQ(window->configEditor->parentWidget(), scroll->widget());
-                expectNothingCutOrOverlapping(*window->configEditor);
+                ASSERT_NE(editor(), nullptr);
+                EXPECT_EQ(editor()->parentWidget(), scroll->widget());
+                expectNothingCutOrOverlapping(*editor());
                 // The whole set fits the window at these sizes: nothing scrolled out of sight.
-                EXPECT_LE(window->configEditor->sizeHint().width(), scroll->viewport()->width());
+                EXPECT_LE(editor()->sizeHint().width(), scroll->viewport()->width());
                 if (!shots.isEmpty()) {
                     QDir().mkpath(shots);
                     window->grab().save(QStringLiteral("%1/%2-%3-%4x%5.png")
                                             .arg(shots)
                                             .arg(c.type)
-                                            .arg(page == "КОНФИГУРАЦИЯ" ? "config" : "calib")
+                                            .arg(name == "TSwr" ? "config" : "calib")
                                             .arg(size.width())
                                             .arg(size.height()));
                 }
@@ -194,7 +194,8 @@ TEST_F(ConfigPageTest, A234WeightLabelSwitchesItsUnit) {
     readConfiguration(234);
     U34& f = static_cast<U34&>(*program.families.of(234));
     f.config(0).weight1 = 1000;
-    window->configEditor->refill();
+    showPage("TSk");
+    showPage("TSwr");
     QLabel* label = control<QLabel>("L1");
     EXPECT_EQ(label->text(), "вес имп.Vп л/имп");
     EXPECT_EQ(control<QLineEdit>("E1")->text(), "100,0");
@@ -217,15 +218,15 @@ TEST_F(ConfigPageTest, APulseCounterShowsTheChannelsOfItsModification) {
 
 TEST_F(ConfigPageTest, ServiceButtonsRunTheirOperations) {
     readConfiguration(229, true);
-    showPage("КАЛИБРОВКА");
-    auto* sedn = window->findChild<QSpinBox*>("SEDN");
+    showPage("TSk");
+    auto* sedn = find<QSpinBox>("SEDN");
     ASSERT_NE(sedn, nullptr);
     sedn->setValue(77);
     EXPECT_TRUE(statusText().endsWith("новый номер правильный"));
 
     // Jumper open: refused, and the number stays.
     dialogs.answers = {true};
-    window->findChild<QToolButton*>("BuASetNO")->click();
+    find<QToolButton>("BuASetNO")->click();
     EXPECT_EQ(dialogs.questions.last(),
               "\r\r   А ВЫ УВЕРЕНЫ В ТОМ, ЧТО НЕОБХОДИМО\r\r   ЗАДАТЬ НОМЕР 77 ???");
     EXPECT_EQ(statusText(), "не замкнута перемычка");
@@ -234,27 +235,28 @@ TEST_F(ConfigPageTest, ServiceButtonsRunTheirOperations) {
     // "НЕТ" sends nothing.
     seen.clear();
     dialogs.answers = {false};
-    window->findChild<QToolButton*>("BuASetArh")->click();
+    find<QToolButton>("BuASetArh")->click();
     EXPECT_EQ(dialogs.questions.last(),
               "\r\r   А ВЫ УВЕРЕНЫ В ТОМ, ЧТО НЕОБХОДИМО\r\r   ОЧИСТИТЬ АРХИВЫ ???");
     EXPECT_TRUE(seen.isEmpty());
 
     // The default button fills the page with the family's defaults.
-    showPage("КАЛИБРОВКА");
-    window->findChild<QPushButton*>("BConDef")->click();
+    showPage("TSk");
+    find<QPushButton>("BConDef")->click();
     EXPECT_TRUE(statusText().endsWith("Конфигурация задана по умолчанию"));
     EXPECT_EQ(control<QLineEdit>("E1")->text(), "100,0");
 }
 
 TEST_F(ConfigPageTest, ANewNumberIsShownAndUsed) {
     readConfiguration(234);
-    showPage("КАЛИБРОВКА");
-    window->findChild<QSpinBox*>("SEDN")->setValue(300);
+    showPage("TSk");
+    find<QSpinBox>("SEDN")->setValue(300);
     dialogs.answers = {true};
     action("ASetNO")->trigger();
     EXPECT_EQ(device->number(), 300);
     EXPECT_EQ(program.CurNo, 300);
-    EXPECT_EQ(window->device.ENo->text(), "300");
+    EXPECT_EQ(find<QLineEdit>("ENo")->text(), "300");
+    EXPECT_EQ(find<QLineEdit>("Enok")->text(), "300");
     action("AreadParam")->trigger();
     EXPECT_EQ(statusText(), TuName(234) + " № 300: Конфигурация успешно прочитана");
 }
@@ -262,12 +264,12 @@ TEST_F(ConfigPageTest, ANewNumberIsShownAndUsed) {
 TEST_F(ConfigPageTest, ADoubleClickOnTheClockSetsTheCalculatorsClock) {
     readConfiguration(228);
     dialogs.answers = {true};
-    QTest::mouseDClick(window->Pind->LDT, Qt::LeftButton);
+    QTest::mouseDClick(find<QLabel>("LDT"), Qt::LeftButton);
     ASSERT_EQ(dialogs.questions.size(), 1);
     EXPECT_TRUE(dialogs.questions[0].contains("ЗАДАТЬ ДАТУ И ВРЕМЯ ")) << dialogs.questions[0].toStdString();
     EXPECT_EQ(requests(11), 1);
     EXPECT_TRUE(statusText().contains("Успешно установлено ")) << statusText().toStdString();
-    EXPECT_EQ(window->PCW->currentWidget(), window->TSwr);
+    EXPECT_EQ(pcw()->currentWidget(), page("TSwr"));
 }
 
 TEST_F(ConfigPageTest, TheCalibrationPageShowsTheDefaultsBeforeAnyReading) {
@@ -275,12 +277,12 @@ TEST_F(ConfigPageTest, TheCalibrationPageShowsTheDefaultsBeforeAnyReading) {
     openWindow();
     action("AreadNoTu")->trigger();
     ASSERT_EQ(program.CurType, 229);
-    EXPECT_FALSE(window->PCW->isTabEnabled(window->PCW->indexOf(window->TSwr)));
-    showPage("КАЛИБРОВКА");
+    EXPECT_FALSE(pcw()->isTabEnabled(pcw()->indexOf(page("TSwr"))));
+    showPage("TSk");
     EXPECT_EQ(control<QLineEdit>("E1")->text(), "100,0");
     EXPECT_EQ(control<QLineEdit>("E6")->text(), "1500,0");
     EXPECT_TRUE(program.ConfigRead);
-    EXPECT_TRUE(window->PCW->isTabEnabled(window->PCW->indexOf(window->TSwr)));
+    EXPECT_TRUE(pcw()->isTabEnabled(pcw()->indexOf(page("TSwr"))));
     // Shown, not chosen: the defaults are not written to the calculator unasked.
     dialogs.answers = {true};
     seen.clear();
@@ -302,15 +304,15 @@ TEST_F(ConfigPageTest, WritingWaitsForAConfigurationAndThePopUpMenusHoldTheOpera
     EXPECT_FALSE(action("ASaveDateTime")->isEnabled());
     EXPECT_TRUE(action("ASetNO")->isEnabled());
     QStringList pms, pmk;
-    for (QAction* a : window->actions.PMs->actions())
+    for (QAction* a : find<QMenu>("PMs")->actions())
         pms << a->text();
-    for (QAction* a : window->actions.PMk->actions())
+    for (QAction* a : find<QMenu>("PMk")->actions())
         pmk << a->text();
     EXPECT_EQ(pms, QStringList({"запись конфигурации", "Уст дату/время", "обнулить время работы",
                                 "инициализация", "стереть архивы"}));
     // The tool bar's drop-down "запись".
     QStringList dropDown;
-    for (QToolButton* b : window->actions.toolBar->findChildren<QToolButton*>())
+    for (QToolButton* b : window->findChildren<QToolButton*>())
         if (b->defaultAction() == action("ASaveGlobal") && b->menu())
             for (QAction* a : b->menu()->actions())
                 dropDown << a->text();

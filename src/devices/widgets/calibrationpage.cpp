@@ -75,8 +75,9 @@ void CalibrationPage::showPanel() {
 }
 
 void CalibrationPage::ASetNOExecute() {
-    runPageOperation(session(), status(), dialogs(), this, [this] { host().showPage(*this); }, ServiceOp::SetNumber,
-                     buttons_->SEDN->value());
+    runPageOperation(
+        session(), status(), dialogs(), this, [this] { host().showPage(*this); }, ServiceOp::SetNumber,
+        buttons_->SEDN->value());
 }
 
 void CalibrationPage::BConDefClick() {
@@ -100,7 +101,8 @@ void CalibrationPage::SEDNChange() {
     if (ValidNoTu(buttons_->SEDN->value(), program().CurType))
         status().ShowOk(program(), StatusLabel::Device, QStringLiteral("новый номер правильный"));
     else
-        status().ShowFail(program(), StatusLabel::Device, QStringLiteral("новый номер должен быть от 1 до 65535"));
+        status().ShowFail(program(), StatusLabel::Device,
+                          QStringLiteral("новый номер должен быть от 1 до 65535"));
 }
 
 bool CalibrationPage::eventFilter(QObject* watched, QEvent* event) {

@@ -89,10 +89,11 @@ void ConfigEditor::clear() {
 }
 
 void ConfigEditor::build(QWidget* panel, double scale) {
-    if (panel && parentWidget() != panel) {
+    if (panel) {
         if (!panel->layout())
             new QVBoxLayout(panel);
-        panel->layout()->addWidget(this);
+        if (panel->layout()->indexOf(this) < 0)
+            panel->layout()->addWidget(this);
     }
     scale_ = scale;
     unit_ = static_cast<int>(std::lround(5 * scale));

@@ -69,7 +69,8 @@ void ConfigPage::settingsLoaded() {
 }
 
 void ConfigPage::operation(ServiceOp op) {
-    runPageOperation(session(), status(), dialogs(), this, [this] { host().showPage(*this); }, op);
+    runPageOperation(
+        session(), status(), dialogs(), this, [this] { host().showPage(*this); }, op);
 }
 
 void ConfigPage::activated() {
