@@ -61,9 +61,16 @@ ReadResult readConfig(Program& program, ExchangeEngine& engine, StatusSink& stat
     const ReadTexts texts{QStringLiteral("Чтение конфигурации. Ждите... попытка № "),
                           QStringLiteral("Конфигурация успешно прочитана"),
                           QStringLiteral("TFfots.AreadParamExecute: Неправильный тип прибора")};
-    return readWithAttempts(
+    const ReadResult result = readWithAttempts(
         program, engine, status, texts, [&](Family& f) { return f.ParamRequest(program); },
         [&](Family& f, const Tab& reply) { return f.DecParam(program, reply); });
+    if (result.ok()) {
+        program.ConfigType = program.CurType;
+        program.ConfigNo = program.CurNo;
+        program.ConfigAsRead =
+            takeSnapshot(*program.families.of(program.CurType), program.CurType, program.CurNo);
+    }
+    return result;
 }
 
 StateRows stateRows(const Program& program, int system) {

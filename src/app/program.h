@@ -5,6 +5,7 @@
 #include "archives/arhfamily.h"
 #include "base/paths.h"
 #include "devices/family.h"
+#include "devices/unlock.h"
 
 #include <QString>
 
@@ -25,6 +26,17 @@ struct Program {
 
     bool StateRead = false;  // a state has been decoded since start
     bool ConfigRead = false; // a configuration has been decoded since start
+    // The device whose configuration the records hold: the one it was read from, or the
+    // one the page was edited for. A write goes only to this device.
+    int ConfigType = -1;
+    int ConfigNo = -1;
+    // The configuration as last read from a device (the backup before a write and the old
+    // values of the change list).
+    ConfigSnapshot ConfigAsRead;
+    // The unlock patterns sent in front of a new serial number and with the archive erase
+    // (ДАННЫЕ/ПАРОЛИ.txt may give others, see app/serviceops.h).
+    UnlockPattern SerialNumberUnlock = kSerialNumberUnlock;
+    UnlockPattern EraseUnlock = kEraseArchivesUnlock;
     // Format of floating values in the state and archive displays.
     QString NumFmt = QStringLiteral("%f");
 

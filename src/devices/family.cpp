@@ -2,7 +2,6 @@
 
 #include "app/program.h"
 #include "devices/service.h"
-#include "devices/unlock.h"
 
 #include <algorithm>
 #include <string>
@@ -58,8 +57,8 @@ Tab Family::SetNumberFrame(const Program& program, int newNumber) const {
         throw FrameError("SetNumberFrame: serial number " + std::to_string(newNumber) +
                          " does not fit a word");
     Tab payload;
-    payload.push_back(kSerialNumberUnlock.first);
-    payload.push_back(kSerialNumberUnlock.second);
+    payload.push_back(program.SerialNumberUnlock.first);
+    payload.push_back(program.SerialNumberUnlock.second);
     payload.push_back(static_cast<std::uint8_t>(newNumber & 0xFF));
     payload.push_back(static_cast<std::uint8_t>(newNumber >> 8));
     return BuildFrame(program, kCmdSetNumber, payload);

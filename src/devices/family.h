@@ -6,6 +6,7 @@
 // Calibration, the change journal and the error texts are served by free functions keyed by
 // type code (devices/calibration.h, journal.h, errors.h); archive records live in archives/.
 
+#include "devices/configpanel.h"
 #include "devices/registry.h"
 #include "protocol/upo.h"
 
@@ -97,11 +98,22 @@ public:
     // Copies the default record into the current records (every system).
     virtual void LoadDefaultConfig() = 0;
 
+    // --- The configuration panel (devices/configpanel.h).
+    // The fields of a type's configuration, in the order the page and fots-cli show them.
+    virtual const std::vector<ConfigField>& configFields(int type) const = 0;
+    // The change handler: reads the controls of a system into its record, validating as it
+    // goes, and copies the common values into the other system. Sets ConfigRead (an edited
+    // page counts as a configuration).
+    virtual PanelReading readPanel(Program& program, int system, PanelValues& values) = 0;
+    // Switches a pulse weight (0..2) of a system between litres per pulse and pulses per
+    // litre, where the family has the two forms (234/235).
+    virtual void toggleWeightForm(int /*system*/, int /*weight*/) {}
+
     // --- Writing.
     // The configuration write from the current records (ConfigRead set) or the defaults.
     virtual ConfigWrite BuildConfigWrite(const Program& program) const = 0;
     virtual ResultCode ConfigWriteResult(const Tab& reply) const { return resultFromByte5(reply); }
-    // Command 240: the serial-number unlock pattern and the new number (the pulse counter:
+    // Command 240: the program's serial-number unlock pattern and the new number (the pulse counter:
     // its 8-byte frame). The number must fit a word.
     virtual Tab SetNumberFrame(const Program& program, int newNumber) const;
     virtual ResultCode SetNumberResult(const Tab& reply, int newNumber) const;

@@ -1,6 +1,6 @@
 #include "devices/service.h"
 
-#include "devices/unlock.h"
+#include "app/program.h"
 
 namespace fots {
 
@@ -25,8 +25,8 @@ Tab RestartWorkTimeFrame(const Program& program) {
 
 Tab EraseArchivesFrame(const Program& program) {
     Tab payload;
-    payload.push_back(kEraseArchivesUnlock.first);
-    payload.push_back(kEraseArchivesUnlock.second);
+    payload.push_back(program.EraseUnlock.first);
+    payload.push_back(program.EraseUnlock.second);
     return BuildFrame(program, kCmdEraseArchives, payload);
 }
 

@@ -16,7 +16,7 @@ struct Program;
 Tab SetDateTimeFrame(const Program& program, const QDateTime& now);
 Tab InitialiseFrame(const Program& program);
 Tab RestartWorkTimeFrame(const Program& program);
-// Command 2 with the erase unlock pattern.
+// Command 2 with the erase unlock pattern of the program.
 Tab EraseArchivesFrame(const Program& program);
 
 } // namespace fots

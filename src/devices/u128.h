@@ -57,6 +57,9 @@ public:
     bool HasDefaultConfig() const override { return false; }
     void LoadDefaultConfig() override {}
 
+    const std::vector<ConfigField>& configFields(int type) const override;
+    PanelReading readPanel(Program& program, int system, PanelValues& values) override;
+
     // Command 255: modification, and the weight numbers two bits each (w1 + 4 w2 + 16 w3 +
     // 64 w4), always from the current record; a weight number outside 0..3 is refused.
     ConfigWrite BuildConfigWrite(const Program& program) const override;

@@ -83,6 +83,9 @@ public:
     QStringList ParamGridRow(const Program& program, int system = 0) const override;
     void LoadDefaultConfig() override { config_ = defaultPar225(); }
 
+    const std::vector<ConfigField>& configFields(int type) const override;
+    PanelReading readPanel(Program& program, int system, PanelValues& values) override;
+
     ConfigWrite BuildConfigWrite(const Program& program) const override;
     // Type 225 answers with no result code: every reply counts as done.
     ResultCode ConfigWriteResult(const Tab&) const override { return ResultCode::Done; }

@@ -59,6 +59,9 @@ public:
     QStringList ParamGridRow(const Program& program, int system = 0) const override;
     void LoadDefaultConfig() override { config_ = defaultPar227(); }
 
+    const std::vector<ConfigField>& configFields(int type) const override;
+    PanelReading readPanel(Program& program, int system, PanelValues& values) override;
+
     ConfigWrite BuildConfigWrite(const Program& program) const override;
 
     const Tst227& state() const { return state_; }

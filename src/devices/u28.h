@@ -48,6 +48,9 @@ public:
     QStringList ParamGridRow(const Program& program, int system = 0) const override;
     void LoadDefaultConfig() override { config_ = {defaultPar229(), defaultPar229()}; }
 
+    const std::vector<ConfigField>& configFields(int type) const override;
+    PanelReading readPanel(Program& program, int system, PanelValues& values) override;
+
     ConfigWrite BuildConfigWrite(const Program& program) const override;
 
     const Tst228& state(int system) const { return state_.at(system); }

@@ -120,6 +120,10 @@ public:
     QStringList ParamGridRow(const Program& program, int system = 0) const override;
     void LoadDefaultConfig() override { config_ = {defaultPar234(), defaultPar234()}; }
 
+    const std::vector<ConfigField>& configFields(int type) const override;
+    PanelReading readPanel(Program& program, int system, PanelValues& values) override;
+    void toggleWeightForm(int system, int weight) override;
+
     ConfigWrite BuildConfigWrite(const Program& program) const override;
 
     const Tst234& state(int system) const { return state_.at(system); }

@@ -11,12 +11,15 @@
 #include "testsupport.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+
+#include <memory>
 
 namespace fots {
 namespace {
@@ -204,6 +207,121 @@ TEST_F(CliTest, AModemCallThatFails) {
     };
     for (const QStringList& args : wrong)
         EXPECT_EQ(runCli(args).exitCode, 2) << args.join(' ').toStdString();
+}
+
+// A simulated calculator on a pty for the commands that change it.
+struct SimOnPty {
+    explicit SimOnPty(int type, bool jumperOpen = false) {
+        sim::DeviceOptions o;
+        o.type = type;
+        o.number = 2208;
+        o.jumperOpen = jumperOpen;
+        device = std::make_unique<sim::SimDevice>(o);
+        peer = std::make_unique<test::PtyPeer>(
+            [this](const QByteArray& r) { return TabToStr(device->answer(StrToTab(r))); });
+    }
+    QStringList args(QStringList command) const { return command << "--port" << peer->slavePath(); }
+    std::unique_ptr<sim::SimDevice> device;
+    std::unique_ptr<test::PtyPeer> peer;
+};
+
+TEST_F(CliTest, ConfigPrintsEveryValueWithTheNameToSetIt) {
+    SimOnPty sim(234);
+    const CliRun run = runCli(sim.args({"config", "--home", home.path()}));
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    const QString text = run.lines.join('\n');
+    for (const char* name :
+         {"contractTsupply@2 ", "usePcold ", "contractMask ", "kept2@2 ", "secondEnd ", "weight3unit "})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(name))) << name;
+    EXPECT_TRUE(text.contains("Договорное Pх = ")) << text.toStdString();
+
+    const CliRun json = runCli(sim.args({"config", "--home", home.path(), "--json"}));
+    ASSERT_EQ(json.exitCode, 0) << json.errors.toStdString();
+    const QJsonArray fields = QJsonDocument::fromJson(json.lines.value(0).toUtf8())
+                                  .object()["systems"]
+                                  .toArray()[1]
+                                  .toObject()["fields"]
+                                  .toArray();
+    bool sawMask = false, sawDay = false;
+    for (const QJsonValue& v : fields) {
+        const QJsonObject f = v.toObject();
+        if (f["name"] == "contractMask") {
+            sawMask = true;
+            EXPECT_FALSE(f["editable"].toBool());
+            EXPECT_EQ(f["value"].toString().toInt(),
+                      sim.device->configPayload()[41 - 5] | (sim.device->configPayload()[42 - 5] << 8));
+        }
+        if (f["name"] == "reportDay") {
+            sawDay = true;
+            EXPECT_TRUE(f["common"].toBool());
+            EXPECT_EQ(f["range"].toArray(), QJsonArray({1, 31}));
+        }
+    }
+    EXPECT_TRUE(sawMask && sawDay);
+}
+
+TEST_F(CliTest, ConfigSetShowsTheChangeAndWritesOnlyWithYes) {
+    SimOnPty sim(229);
+    const Tab before = sim.device->configPayload();
+    CliRun run = runCli(
+        sim.args({"config", "--home", home.path(), "--set", "reportDay=28", "--set", "weight2@2=12.5"}));
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    EXPECT_TRUE(run.lines.join('\n').contains("Отчетный день: ")) << run.lines.join('\n').toStdString();
+    EXPECT_TRUE(run.lines.join('\n').contains("→ 12.5"));
+    EXPECT_EQ(sim.device->configPayload(), before);
+
+    run = runCli(sim.args(
+        {"config", "--home", home.path(), "--set", "reportDay=28", "--set", "weight2@2=12.5", "--yes"}));
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    const Tab& stored = sim.device->configPayload();
+    EXPECT_EQ(stored[41 - 5], 28);
+    EXPECT_EQ(stored[13 - 5] | (stored[14 - 5] << 8), 125);
+    EXPECT_TRUE(run.lines.join('\n').contains("резервная копия: "));
+    EXPECT_EQ(QDir(home.path() + "/ДАННЫЕ/КОНФИГУРАЦИИ/229").entryList(QDir::Files).size(), 1);
+}
+
+TEST_F(CliTest, ChangingCommandsSayWhatTheCalculatorAnswered) {
+    struct Case {
+        int type;
+        bool jumperOpen;
+        QStringList command;
+        int exitCode;
+        QString text; // on stderr
+    };
+    const Case cases[] = {
+        {229, true, {"config", "--set", "reportDay=3", "--yes"}, 1, "не замкнута перемычка"},
+        {229, true, {"init"}, 1, "не замкнута перемычка"},
+        {225, true, {"worktime", "--reset"}, 1, "не замкнута перемычка или нет связи"},
+        {234, false, {"time", "--set"}, 0, "Успешно установлено "},
+        {234, false, {"erase", "--yes"}, 0, "успешно начата очистка архивов"},
+        {227, false, {"worktime", "--reset"}, 0, "успешно начат отсчет времени работы"},
+        {229,
+         false,
+         {"config", "--set", "reportDay=32", "--yes"},
+         2,
+         "Отчетный день=\"32\"-неправильное значение"},
+        {229, false, {"config", "--set", "nosuch=1"}, 2, "nosuch"},
+        {229, false, {"config", "--set", "contractMask=1"}, 2, "contractMask"},
+        {234, false, {"erase"}, 2, "--yes"},
+        {234, false, {"number"}, 2, "--set N"},
+        {234, false, {"time", "--set", "12:00"}, 2, "--set alone"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command.join(' ').toStdString());
+        SimOnPty sim(c.type, c.jumperOpen);
+        const CliRun run = runCli(sim.args(c.command) << "--home" << home.path() << "--timeout"
+                                                      << "200");
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.errors.toStdString();
+        EXPECT_TRUE(run.errors.contains(c.text)) << run.errors.toStdString();
+    }
+}
+
+TEST_F(CliTest, NumberSetReaddressesTheCalculator) {
+    SimOnPty sim(228);
+    const CliRun run = runCli(sim.args({"number", "--set", "77", "--home", home.path()}));
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    EXPECT_EQ(sim.device->number(), 77);
+    EXPECT_EQ(run.lines.value(0), "228 ФОЦ-1 П12 № 77");
 }
 
 } // namespace

@@ -35,6 +35,11 @@ struct RegisterCommand {
 // as --kind or --json).
 void addOptionOnce(QCommandLineParser& parser, const QCommandLineOption& option);
 
+// The command line with every option that takes a value but is given without one (last, or
+// right before another option) written as "--name=", so that "time --set" reads as the
+// option with an empty value instead of taking the next option as its value.
+QStringList withEmptyValues(const QStringList& arguments);
+
 // Prints one line of UTF-8 to stdout.
 void print(const QString& text);
 

@@ -20,13 +20,35 @@ std::vector<Command>& commands() {
     return list;
 }
 
+namespace {
+// The names of the options that take a value.
+QSet<QString>& valuedOptions() {
+    static QSet<QString> names;
+    return names;
+}
+} // namespace
+
 void addOptionOnce(QCommandLineParser& parser, const QCommandLineOption& option) {
     // fots-cli has one parser, so the names it holds can be kept here.
     static QSet<QString> added;
     if (added.contains(option.names().first()))
         return;
     added.insert(option.names().first());
+    if (!option.valueName().isEmpty())
+        valuedOptions().insert(option.names().first());
     parser.addOption(option);
+}
+
+QStringList withEmptyValues(const QStringList& arguments) {
+    QStringList out;
+    for (int i = 0; i < arguments.size(); ++i) {
+        const QString& a = arguments[i];
+        const bool valued = a.startsWith(QStringLiteral("--")) && !a.contains(QLatin1Char('=')) &&
+                            valuedOptions().contains(a.mid(2));
+        const bool last = i + 1 == arguments.size() || arguments[i + 1].startsWith(QStringLiteral("--"));
+        out << (valued && last ? a + QLatin1Char('=') : a);
+    }
+    return out;
 }
 
 void print(const QString& text) {
@@ -79,7 +101,7 @@ int main(int argc, char* argv[]) {
             c.addOptions(parser);
     parser.addPositionalArgument(QStringLiteral("command"),
                                  QStringLiteral("The operation to run (see above)."));
-    if (!parser.parse(QCoreApplication::arguments())) {
+    if (!parser.parse(withEmptyValues(QCoreApplication::arguments()))) {
         std::fprintf(stderr, "fots-cli: %s\n", qPrintable(parser.errorText()));
         return kUsage;
     }

@@ -46,6 +46,8 @@ const Opt kOptions[] = {
     {"empty-archive", nullptr, "both archives erased at the start"},
     {"jumper-open", nullptr, "service jumper open: changes refused (code 1; a 225 stays silent)"},
     {"wrong-password", nullptr, "the unlock patterns do not match (code 2; a 225 stays silent)"},
+    {"unlock-number", "HHHH", "the unlock pattern expected before a new serial number, two hex bytes"},
+    {"unlock-erase", "HHHH", "the unlock pattern expected with the archive erase, two hex bytes"},
     {"errors", "D[,S1[,S2]]", "device and system error bytes of the state and the archives"},
     {"calib-fault", "C", "calibration channel C (2..5) measures out of tolerance"},
     {"modem", nullptr, "talk like a modem first: AT commands, dialling, then data"},
@@ -276,6 +278,17 @@ ParseResult parseArguments(const QStringList& arguments) {
     c.device.emptyArchive = isSet("empty-archive");
     c.device.jumperOpen = isSet("jumper-open");
     c.device.wrongPassword = isSet("wrong-password");
+    for (const char* name : {"unlock-number", "unlock-erase"})
+        if (isSet(name)) {
+            bool ok = false;
+            const QString text = value(name);
+            const uint v = text.toUInt(&ok, 16);
+            if (!ok || text.size() != 4)
+                return fail(QStringLiteral("--%1 needs two hex bytes such as 5AA5: %2")
+                                .arg(QString::fromLatin1(name), text));
+            const UnlockPattern pattern{std::uint8_t(v >> 8), std::uint8_t(v & 0xFF)};
+            (QByteArray(name) == "unlock-number" ? c.device.numberUnlock : c.device.eraseUnlock) = pattern;
+        }
     if (isSet("errors")) {
         const QStringList parts = value("errors").split(QLatin1Char(','));
         if (parts.size() > 3)

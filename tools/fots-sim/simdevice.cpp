@@ -1026,7 +1026,8 @@ Tab SimDevice::answerCalculator(int command, const Tab& payload) {
         const int wanted = payload[2] | (payload[3] << 8);
         if (wanted < 1)
             return {};
-        const int code = protectionCode(true, payload, kSerialNumberUnlock.first, kSerialNumberUnlock.second);
+        const int code =
+            protectionCode(true, payload, options_.numberUnlock.first, options_.numberUnlock.second);
         if (code == 0)
             number_ = wanted;
         return resultReply(240, code);
@@ -1071,7 +1072,7 @@ Tab SimDevice::answerCalculator(int command, const Tab& payload) {
         if (payload.size() != 2)
             return {};
         const int code =
-            protectionCode(true, payload, kEraseArchivesUnlock.first, kEraseArchivesUnlock.second);
+            protectionCode(true, payload, options_.eraseUnlock.first, options_.eraseUnlock.second);
         if (code == 0) {
             hourBase_ = hourBegin_ = hourIndex(now) + 1;
             dayBase_ = dayBegin_ = dayIndex(now) + 1;

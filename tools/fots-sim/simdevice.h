@@ -22,6 +22,7 @@
 // Setting the clock keeps the write positions: the newest record keeps its number and the
 // archive, counters and their history follow the new time line.
 
+#include "devices/unlock.h"
 #include "protocol/upo.h"
 
 #include <QDateTime>
@@ -51,8 +52,11 @@ struct DeviceOptions {
     int type = 229;
     int number = 1;
     std::uint64_t seed = 1;
-    bool jumperOpen = false;             // service jumper open: changes are refused (code 1; 225 silent)
-    bool wrongPassword = false;          // the device expects other unlock patterns (code 2; 225 silent)
+    bool jumperOpen = false;    // service jumper open: changes are refused (code 1; 225 silent)
+    bool wrongPassword = false; // the device expects other unlock patterns (code 2; 225 silent)
+    // The unlock patterns this device expects (a device series may have other ones).
+    UnlockPattern numberUnlock = kSerialNumberUnlock;
+    UnlockPattern eraseUnlock = kEraseArchivesUnlock;
     qint64 clockOffsetMs = 0;            // device clock minus computer clock
     std::optional<QDateTime> clockStart; // device clock at the start (replaces the offset)
     // The archives began at midnight this many days ago; unset: on 1 January two years

@@ -4,11 +4,18 @@
 #include "app/session.h"
 #include "app/widgets/controls.h"
 #include "devices/widgets/calibrationpanel.h"
+#include "app/widgets/indicator.h"
+#include "devices/widgets/configeditor.h"
+#include "devices/widgets/servicecommands.h"
+#include "protocol/upo.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSpinBox>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -26,6 +33,9 @@ CalibrationPage::CalibrationPage(const PageContext& context) : Page(context, QSt
     row->addWidget(Enok);
     row->addWidget(BuNoTu);
     row->addStretch();
+    buttons_ = new ServiceButtons(context.actions, this);
+    Pcal = new QWidget;
+    editor_ = new ConfigEditor(program(), Pcal);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(row);
     calibration = new CalibrationPanel(session(), dialogs(), action(ActionKey::Acal), this);
@@ -35,21 +45,70 @@ CalibrationPage::CalibrationPage(const PageContext& context) : Page(context, QSt
         if (isCurrent())
             calibration->TSkShow();
     });
-    layout->addWidget(
-        laterNote(QStringLiteral("Служебные команды появятся в следующей версии программы."), this), 1);
+    layout->addWidget(buttons_);
+    layout->addWidget(scrolledPanel(Pcal, QStringLiteral("Pcal"), this), 1);
 
     setPopupMenu(QStringLiteral("PMk"),
                  {ActionKey::ASetNO, ActionKey::ASetPar, ActionKey::Acal, ActionKey::AsetWorkTime,
                   ActionKey::ASetDevice, ActionKey::ASaveDateTime, ActionKey::ASetArh,
                   ActionKey::AreadParam});
+    bind(ActionKey::ASetNO, [this] { ASetNOExecute(); });
+    handle(buttons_->BConDef, &QPushButton::clicked, [this] { BConDefClick(); });
+    handle(buttons_->SEDN, &QSpinBox::valueChanged, [this] { SEDNChange(); });
+    editor_->showStatus = [this](StatusState state, const QString& text) {
+        status().show(StatusLabel::Device, state, text);
+    };
+    connect(editor_, &ConfigEditor::configChanged, &session(), &Session::announceConfigurationChanged);
     Enok->installEventFilter(this);
     connect(&session(), &Session::deviceIdentified, this,
             [this] { Enok->setText(QString::number(program().CurNo)); });
     connect(&session(), &Session::deviceCleared, Enok, &QLineEdit::clear);
+    // A reading made while this page is shown rebuilds its control set.
+    connect(&session(), &Session::configurationRead, this, [this] {
+        if (isCurrent())
+            showPanel();
+    });
 }
 
 void CalibrationPage::activated() {
     calibration->TSkShow();
+    showPanel();
+}
+
+void CalibrationPage::showPanel() {
+    if (program().UiReady && program().CurType >= 0)
+        editor_->build(Pcal, 1.0);
+}
+
+void CalibrationPage::ASetNOExecute() {
+    runPageOperation(
+        session(), status(), dialogs(), this, [this] { host().showPage(*this); }, ServiceOp::SetNumber,
+        buttons_->SEDN->value());
+}
+
+void CalibrationPage::BConDefClick() {
+    Program& p = program();
+    Family* family = p.families.of(p.CurType);
+    if (family && family->HasDefaultConfig()) {
+        family->LoadDefaultConfig();
+        // The user chose the defaults for this calculator.
+        p.ConfigRead = true;
+        p.ConfigType = p.CurType;
+        p.ConfigNo = p.CurNo;
+        showPanel();
+        session().announceConfigurationChanged();
+    }
+    status().ShowOk(p, StatusLabel::Device, QStringLiteral("Конфигурация задана по умолчанию"));
+}
+
+void CalibrationPage::SEDNChange() {
+    if (!program().UiReady)
+        return;
+    if (ValidNoTu(buttons_->SEDN->value(), program().CurType))
+        status().ShowOk(program(), StatusLabel::Device, QStringLiteral("новый номер правильный"));
+    else
+        status().ShowFail(program(), StatusLabel::Device,
+                          QStringLiteral("новый номер должен быть от 1 до 65535"));
 }
 
 bool CalibrationPage::eventFilter(QObject* watched, QEvent* event) {

@@ -1,6 +1,8 @@
 #pragma once
 // The "КАЛИБРОВКА" page `TSk`: the device's serial number `Enok` with the identification
-// button `BuNoTu`. Calibration and the service buttons are not offered yet: the page says so.
+// button `BuNoTu`; the room `Pd` for the calibration controls; the row of service buttons
+// with the default-configuration button `BConDef` and the new number `SEDN`; and the panel
+// `Pcal` with the editing control set of the configuration.
 
 #include "app/widgets/page.h"
 
@@ -10,23 +12,35 @@ class QToolButton;
 namespace fots {
 
 class CalibrationPanel;
+class ConfigEditor;
+class ServiceButtons;
 
 class CalibrationPage : public Page {
     Q_OBJECT
 public:
     explicit CalibrationPage(const PageContext& context);
 
+    void activated() override;
     bool showsConfiguration() const override { return true; }
     bool keepsShownWhileIdentifying() const override { return true; }
-    void activated() override;
+
+    void ASetNOExecute();
+    void BConDefClick();
+    void SEDNChange();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The control set built on Pcal from the records (TSkShow's part of it).
+    void showPanel();
+
     QLineEdit* Enok;
     QToolButton* BuNoTu; // bound to the identification action
     CalibrationPanel* calibration;
+    ServiceButtons* buttons_;
+    QWidget* Pcal;
+    ConfigEditor* editor_;
 };
 
 } // namespace fots

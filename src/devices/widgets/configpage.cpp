@@ -3,17 +3,24 @@
 #include "app/devicereading.h"
 #include "app/program.h"
 #include "app/session.h"
-#include "app/widgets/controls.h"
 #include "app/widgets/dialogs.h"
+#include "app/widgets/indicator.h"
 #include "app/widgets/tsgsl.h"
 #include "base/textfile.h"
+#include "devices/widgets/configeditor.h"
+#include "devices/widgets/servicecommands.h"
 
-#include <QLabel>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
 namespace fots {
+
+double configPageScale(int type) {
+    const auto features = featuresOf(type);
+    return features && features->heatingSystems > 1 ? 1.5 : 1.0;
+}
 
 ConfigPage::ConfigPage(const PageContext& context) : Page(context, QStringLiteral("TSwr")) {
     PconfGrid = new QWidget(this);
@@ -22,28 +29,75 @@ ConfigPage::ConfigPage(const PageContext& context) : Page(context, QStringLitera
     hostLayout->setContentsMargins(0, 0, 0, 0);
     PconfGrid->setMinimumHeight(140);
     PconfGrid->setMaximumHeight(180);
+    Ppar = new QWidget;
+    PparScroll = scrolledPanel(Ppar, QStringLiteral("Ppar"), this);
+    editor_ = new ConfigEditor(program(), Ppar);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(PconfGrid);
-    layout->addWidget(laterNote(QStringLiteral("Редактирование и запись конфигурации появятся в "
-                                               "следующей версии программы."),
-                                this),
-                      1);
+    layout->addWidget(PparScroll, 1);
+
+    editor_->showStatus = [this](StatusState state, const QString& text) {
+        status().show(StatusLabel::Device, state, text);
+    };
+    connect(editor_, &ConfigEditor::configChanged, &session(), &Session::announceConfigurationChanged);
 
     bind(ActionKey::AreadParam, [this] { AreadParamExecute(); });
+    bind(ActionKey::ASetPar, [this] { operation(ServiceOp::WriteConfig); });
+    bind(ActionKey::ASaveDateTime, [this] { operation(ServiceOp::SetDateTime); });
+    bind(ActionKey::ASetDevice, [this] { operation(ServiceOp::Initialise); });
+    bind(ActionKey::AsetWorkTime, [this] { operation(ServiceOp::RestartWorkTime); });
+    bind(ActionKey::ASetArh, [this] { operation(ServiceOp::EraseArchives); });
+    bind(ActionKey::ASaveGlobal, [] {}); // the drop-down's own press does nothing
     setPopupMenu(QStringLiteral("PMs"), {ActionKey::ASetPar, ActionKey::ASaveDateTime,
                                          ActionKey::AsetWorkTime, ActionKey::ASetDevice, ActionKey::ASetArh});
-    connect(&session(), &Session::configurationRead, this, [this] { host().setPageEnabled(*this, true); });
+    connect(&session(), &Session::configurationRead, this, &ConfigPage::enableWriting);
+    connect(&session(), &Session::configurationChanged, this, &ConfigPage::enableWriting);
+}
+
+void ConfigPage::enableWriting() {
+    const bool on = program().ConfigRead;
+    action(ActionKey::ASetPar)->setEnabled(on);
+    action(ActionKey::ASaveDateTime)->setEnabled(on);
+    // A shown page stays (disabling the current tab would move to another page while a
+    // reading is about to fill it).
+    if (on || !isCurrent())
+        host().setPageEnabled(*this, on);
 }
 
 void ConfigPage::settingsLoaded() {
-    host().setPageEnabled(*this, program().ConfigRead);
+    enableWriting();
+}
+
+void ConfigPage::operation(ServiceOp op) {
+    runPageOperation(
+        session(), status(), dialogs(), this, [this] { host().showPage(*this); }, op);
 }
 
 void ConfigPage::activated() {
     TSGSL& grid = host().sharedGrid();
     if (grid.parentWidget() != PconfGrid)
         PconfGrid->layout()->addWidget(&grid);
+    // The builder first: it gives system 2 the common values, which the grid then shows.
+    TSwrShow();
     showConfigGrid();
+}
+
+void ConfigPage::TSwrShow() {
+    enableWriting();
+    PparScroll->setVisible(program().CurNo > 0);
+    if (!program().ConfigRead) {
+        status().ShowBusy(program(), StatusLabel::Device,
+                          QStringLiteral("страница недоступна, пока конфигурация не прочитана"));
+        return;
+    }
+    if (!program().UiReady || program().CurNo < 0)
+        return;
+    if (!program().families.of(program().CurType)) {
+        status().ShowFail(program(), StatusLabel::Device,
+                          QStringLiteral("TFfots.TSwrShow: НЕСОВПАДЕНИЕ ТИПА УСТРОЙСТВА"));
+        return;
+    }
+    editor_->build(Ppar, configPageScale(program().CurType));
 }
 
 void ConfigPage::AreadParamExecute() {
@@ -63,8 +117,12 @@ void ConfigPage::AreadParamExecute() {
         dialogs().message(this, error);
     if (session().terminalShown())
         session().log(dump.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
-    if (isCurrent())
+    if (isCurrent()) {
+        TSwrShow();
         showConfigGrid();
+    }
+    // After the messages of the page that was rebuilt.
+    status().ShowOk(program(), StatusLabel::Device, QStringLiteral("Конфигурация успешно прочитана"));
 }
 
 void ConfigPage::showConfigGrid() {

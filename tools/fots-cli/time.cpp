@@ -1,0 +1,21 @@
+#include "commands.h"
+#include "link.h"
+#include "servicecall.h"
+
+namespace fots::cli {
+namespace {
+
+int setTime(Program& program, const QCommandLineParser& parser, const QStringList& args) {
+    if (!args.isEmpty() || !parser.isSet(QStringLiteral("set")) ||
+        !parser.value(QStringLiteral("set")).isEmpty())
+        throw UsageError{QStringLiteral("time wants --set alone: the clock is set from the computer's")};
+    Link link(program, parser);
+    return runServiceCommand(program, link, ServiceOp::SetDateTime);
+}
+
+const RegisterCommand registered(
+    {QStringLiteral("time"), QStringLiteral("--set: set the calculator's clock from the computer's clock"),
+     addSetOption, setTime});
+
+} // namespace
+} // namespace fots::cli
