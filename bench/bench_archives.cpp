@@ -2,10 +2,10 @@
 // loading of a logger file of that size, and the whole hourly read from a simulated
 // calculator pacing its replies at 9600 baud (about four and a half minutes).
 
-#include "base/dates.h"
 #include "app/program.h"
 #include "archives/arhread.h"
 #include "archives/arhview.h"
+#include "base/dates.h"
 #include "links/serialport.h"
 #include "links/udplink.h"
 #include "logger/loggerfile.h"

@@ -1,5 +1,5 @@
-#include "base/dates.h"
 #include "app/program.h"
+#include "base/dates.h"
 #include "reports/reportrun.h"
 
 #include <QGuiApplication>

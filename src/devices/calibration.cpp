@@ -1,7 +1,7 @@
 #include "devices/calibration.h"
 
-#include "base/format.h"
 #include "app/program.h"
+#include "base/format.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -19,14 +19,19 @@ constexpr std::size_t kTwoSystemReplyLength = 23; // code, singles at 6, 10, 14,
 constexpr std::size_t kPressureReplyLength = 11;  // code, single at 6
 constexpr std::size_t kValueOffsets[4] = {6, 10, 14, 18};
 
+int heatingSystemsOf(int type) {
+    const auto features = featuresOf(type);
+    return features ? features->heatingSystems : 0;
+}
 bool isOneSystem(int type) {
-    return type == 225 || type == 227;
+    return heatingSystemsOf(type) == 1;
 }
 bool isTwoSystem(int type) {
-    return type == 228 || type == 229 || type == 230 || type == 234 || type == 235;
+    return heatingSystemsOf(type) == 2;
 }
 bool showsOneSystem(int type) {
-    return type == 230 || type == 235;
+    const auto features = featuresOf(type);
+    return features && features->heatingSystems == 2 && features->shownSystems == 1;
 }
 
 int maxPressureChannel(int type) {

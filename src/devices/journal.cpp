@@ -1,14 +1,15 @@
 #include "devices/journal.h"
 
+#include "app/program.h"
 #include "base/dates.h"
 #include "base/format.h"
-#include "app/program.h"
 
 #include <algorithm>
 
 namespace fots {
 bool hasJournal(int type) {
-    return type == 229 || type == 230 || type == 234 || type == 235;
+    const auto features = featuresOf(type);
+    return features && features->journal != JournalSupport::No;
 }
 
 Tab JournalPayload(int block, int entry) {

@@ -1,7 +1,7 @@
 #include "reports/reportrun.h"
 
-#include "base/paths.h"
 #include "app/program.h"
+#include "base/paths.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

@@ -1,7 +1,7 @@
 #include "reports/templates.h"
 
-#include "base/paths.h"
 #include "app/program.h"
+#include "base/paths.h"
 #include "base/textfile.h"
 
 #include <QFileInfo>

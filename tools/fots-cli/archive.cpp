@@ -1,7 +1,7 @@
-#include "base/dates.h"
 #include "archives/arhread.h"
 #include "archives/arhview.h"
 #include "arhoutput.h"
+#include "base/dates.h"
 #include "commands.h"
 #include "link.h"
 #include "protocol/identify.h"

@@ -1,8 +1,8 @@
 #include "arhoutput.h"
 
-#include "base/dates.h"
 #include "archives/arhfile.h"
 #include "archives/arhview.h"
+#include "base/dates.h"
 #include "commands.h"
 #include "devices/registry.h"
 #include "link.h"
