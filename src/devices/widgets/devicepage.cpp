@@ -92,6 +92,7 @@ DevicePage::DevicePage(const PageContext& context) : Page(context, QStringLitera
 
     TCSP = new QTabBar(this);
     TCSP->setObjectName(QStringLiteral("TCSP"));
+    TCSP->setAccessibleName(QStringLiteral("системы"));
     TCSP->setExpanding(false);
     TCSP->addTab(kNoStateTab);
 
