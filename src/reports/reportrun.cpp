@@ -23,7 +23,7 @@ bool hasReports(int type) {
 // The record printed from an element of the view: the element itself (225, 227), the first
 // system part (230, 235), the part of the tab's system (228, 229, 234).
 ReportRecord printedPart(const ArhRecord& element, int type, int system) {
-    const int part = type == 230 || type == 235 ? 0 : system;
+    const int part = showsFirstSystemOnly(type) ? 0 : system;
     const auto mismatch = [type] {
         return ReportError(QStringLiteral("НЕСОВПАДЕНИЕ ТИПА УСТРОЙСТВА: %1").arg(type));
     };
