@@ -1,7 +1,7 @@
-#include "base/paths.h"
 #include "app/program.h"
 #include "app/widgets/mainwindow.h"
 #include "app/widgets/signalend.h"
+#include "base/paths.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

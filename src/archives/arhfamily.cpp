@@ -20,24 +20,28 @@ QString arhKindTitle(int kind) {
 }
 
 const ArhTables* arhTablesOf(int type) {
-    switch (type) {
-    case 225:
-        return &arhTables225();
-    case 227:
-        return &arhTables227();
-    case 228:
-        return &arhTables228();
-    case 229:
-        return &arhTables229();
-    case 230:
-        return &arhTables230();
-    case 234:
-        return &arhTables234();
-    case 235:
-        return &arhTables235();
-    default:
+    const auto module = tableModuleOf(type);
+    if (!module)
         return nullptr;
+    switch (*module) {
+    case TableModule::U25:
+        return &arhTables225();
+    case TableModule::U27:
+        return &arhTables227();
+    case TableModule::U28:
+        return &arhTables228();
+    case TableModule::U29:
+        return &arhTables229();
+    case TableModule::U30:
+        return &arhTables230();
+    case TableModule::U34:
+        return &arhTables234();
+    case TableModule::U35:
+        return &arhTables235();
+    case TableModule::U128:
+        return nullptr; // the pulse counter keeps no archives
     }
+    return nullptr;
 }
 
 std::optional<ArhRecord> newArhRecord(int type) {

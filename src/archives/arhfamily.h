@@ -7,6 +7,7 @@
 #include "archives/arh228.h"
 #include "archives/arh229.h"
 #include "archives/arh234.h"
+#include "devices/registry.h"
 
 #include <optional>
 #include <stdexcept>
@@ -111,27 +112,29 @@ struct Archives {
 // Calls f(store) with the archive store of the type's family (230 and 235: those of 229 and
 // 234); false for a type without archives.
 template <class A, class F> bool withArhStore(A& archives, int type, F&& f) {
-    switch (type) {
-    case 225:
+    const auto family = familyOf(type);
+    if (!family)
+        return false;
+    switch (*family) {
+    case FamilyId::U25:
         f(archives.U25);
         return true;
-    case 227:
+    case FamilyId::U27:
         f(archives.U27);
         return true;
-    case 228:
+    case FamilyId::U28:
         f(archives.U28);
         return true;
-    case 229:
-    case 230:
+    case FamilyId::U29:
         f(archives.U29);
         return true;
-    case 234:
-    case 235:
+    case FamilyId::U34:
         f(archives.U34);
         return true;
-    default:
-        return false;
+    case FamilyId::U128:
+        return false; // the pulse counter keeps no archives
     }
+    return false;
 }
 
 } // namespace fots

@@ -1,7 +1,7 @@
 #include "devices/calibration.h"
 
-#include "base/format.h"
 #include "app/program.h"
+#include "base/format.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -19,18 +19,19 @@ constexpr std::size_t kTwoSystemReplyLength = 23; // code, singles at 6, 10, 14,
 constexpr std::size_t kPressureReplyLength = 11;  // code, single at 6
 constexpr std::size_t kValueOffsets[4] = {6, 10, 14, 18};
 
+int heatingSystemsOf(int type) {
+    const auto features = featuresOf(type);
+    return features ? features->heatingSystems : 0;
+}
 bool isOneSystem(int type) {
-    return type == 225 || type == 227;
+    return heatingSystemsOf(type) == 1;
 }
 bool isTwoSystem(int type) {
-    return type == 228 || type == 229 || type == 230 || type == 234 || type == 235;
-}
-bool showsOneSystem(int type) {
-    return type == 230 || type == 235;
+    return heatingSystemsOf(type) == 2;
 }
 
 int maxPressureChannel(int type) {
-    return showsOneSystem(type) ? 3 : 5;
+    return showsFirstSystemOnly(type) ? 3 : 5;
 }
 
 // Validation before anything is read: a reply shorter than its layout, with a wrong length
@@ -174,15 +175,15 @@ CalibResult decTwoSystem(const Program& program, int kind, const std::optional<T
     } else if (code == 1) {
         clearFields(r, 4);
         r.status = kJumperOpen;
-    } else if (code >= 2 && code <= 5 && !showsOneSystem(type)) {
+    } else if (code >= 2 && code <= 5 && !showsFirstSystemOnly(type)) {
         const double value = *r.measured[code - 2]; // the single at 4 x code - 2
         const QString pattern =
             code % 2 == 0 ? QStringLiteral("t°C подачи %d-й системы=%f - отличается больше, чем на 1 °C")
                           : QStringLiteral("t°C обратки %d-й системы=%f - отличается больше, чем на 1 °C");
         r.status = Format(pattern, {code / 2, value});
-    } else if (code == 2 && showsOneSystem(type)) {
+    } else if (code == 2 && showsFirstSystemOnly(type)) {
         r.status = Format(QStringLiteral("t°C подачи=%f - отличается больше, чем на 1 °C"), {*r.measured[0]});
-    } else if (code == 3 && showsOneSystem(type)) {
+    } else if (code == 3 && showsFirstSystemOnly(type)) {
         r.status =
             Format(QStringLiteral("t°C обратки=%f - отличается больше, чем на 1 °C"), {*r.measured[1]});
     } else {
@@ -241,7 +242,7 @@ std::optional<CalibLabels> calibLabels(int type, int kind) {
     CalibLabels l;
     l.labels = {QStringLiteral("t°C  подачи 1-й системы"), QStringLiteral("t°C обратки 1-й системы"),
                 QStringLiteral("t°C  подачи 2-й системы"), QStringLiteral("t°C обратки 2-й системы")};
-    if (one || showsOneSystem(type)) {
+    if (one || showsFirstSystemOnly(type)) {
         l.labels[0] = QStringLiteral("t°C  подачи");
         l.labels[1] = QStringLiteral("t°C обратки");
     } else {
@@ -249,7 +250,7 @@ std::optional<CalibLabels> calibLabels(int type, int kind) {
     }
     if (kind == kCalibPressure) {
         l.queueToggleShown = true;
-        if (showsOneSystem(type)) {
+        if (showsFirstSystemOnly(type)) {
             l.labels[0] = QStringLiteral("ток Ма 1 датчик");
             l.labels[1] = QStringLiteral("ток Ма 2 датчик");
         } else if (type != 228) {
@@ -309,7 +310,7 @@ bool calibWakesLine(int type) {
 }
 
 QString pressureChannelName(int type, int channel) {
-    if (showsOneSystem(type)) {
+    if (showsFirstSystemOnly(type)) {
         switch (channel) {
         case 2:
             return QStringLiteral("1 датчик ");

@@ -1,7 +1,7 @@
 #include "devices/devcommon.h"
 
-#include "base/format.h"
 #include "app/program.h"
+#include "base/format.h"
 
 #include <cmath>
 

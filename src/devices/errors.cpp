@@ -138,7 +138,8 @@ const QStringList& SysErrTexts(int type) {
 }
 
 int errorSystemOf(int type, int tabSystem) {
-    if (type == 230 || type == 235)
+    const auto features = featuresOf(type);
+    if (features && features->errors == ErrorDecoding::SystemAndDeviceSystem1)
         return 0;
     return tabSystem == 1 ? 1 : 0;
 }

@@ -8,7 +8,8 @@
 
 namespace fots {
 bool hasJournal(int type) {
-    return type == 229 || type == 230 || type == 234 || type == 235;
+    const auto features = featuresOf(type);
+    return features && features->journal != JournalSupport::No;
 }
 
 bool journalOffered(int type, bool chosenByHand) {

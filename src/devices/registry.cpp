@@ -100,4 +100,9 @@ std::optional<TypeFeatures> featuresOf(int type) {
     return std::nullopt;
 }
 
+bool showsFirstSystemOnly(int type) {
+    const auto features = featuresOf(type);
+    return features && features->heatingSystems == 2 && features->shownSystems == 1;
+}
+
 } // namespace fots

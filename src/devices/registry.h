@@ -59,5 +59,7 @@ struct TypeFeatures {
     ErrorDecoding errors = ErrorDecoding::None;
 };
 std::optional<TypeFeatures> featuresOf(int type);
+// Two heating systems in the frames, only the first shown (230, 235).
+bool showsFirstSystemOnly(int type);
 
 } // namespace fots

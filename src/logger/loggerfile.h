@@ -5,8 +5,8 @@
 // archive replies, one record after the other. A loaded file answers the archive reading's
 // requests in place of a calculator.
 
-#include "base/gridfile.h"
 #include "archives/archive.h"
+#include "base/gridfile.h"
 #include "protocol/exchange.h"
 
 #include <QByteArray>

@@ -2,13 +2,14 @@
 
 #include "app/program.h"
 #include "base/dates.h"
+#include "devices/registry.h"
 
 #include <QFileInfo>
 
 namespace fots {
 
 ReportRecord printedRecord(const ArhRecord& element, int type, int system) {
-    const int part = type == 230 || type == 235 ? 0 : system;
+    const int part = showsFirstSystemOnly(type) ? 0 : system;
     const auto mismatch = [type] {
         return ReportError(QStringLiteral("НЕСОВПАДЕНИЕ ТИПА УСТРОЙСТВА: %1").arg(type));
     };

@@ -251,7 +251,7 @@ template <class Record> const Record& recordAs(const ReportRecord& record, int t
 
 Values valuesOf(int n, int type, const ReportRecord& record, const ReportContext& c) {
     // The one-system types 230 and 235 print system 1 on every tab.
-    const int system = type == 230 || type == 235 ? 0 : c.system;
+    const int system = showsFirstSystemOnly(type) ? 0 : c.system;
     if (system < 0 || system > 1)
         throw ReportError(QStringLiteral("нет системы отопления с номером %1").arg(system + 1));
     switch (type) {

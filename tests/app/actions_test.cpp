@@ -78,12 +78,12 @@ TEST_F(BindTest, AnActionHasOneHandler) {
 TEST(ActionTable, ActionsAreMadeInTheTablesOrderAndWaitForTheirHandlers) {
     QMainWindow window;
     const WindowActions actions = createActions(window);
-    for (const ActionSpec& spec : kActionSpecs) {
-        SCOPED_TRACE(spec.name);
-        QAction* a = actions[spec.key];
+    for (const ActionSpec& row : kActionSpecs) {
+        SCOPED_TRACE(row.name);
+        QAction* a = actions[row.key];
         ASSERT_TRUE(a);
-        EXPECT_EQ(a->objectName(), QString::fromUtf8(spec.name));
-        EXPECT_EQ(a->text(), QString::fromUtf8(spec.caption));
+        EXPECT_EQ(a->objectName(), QString::fromUtf8(row.name));
+        EXPECT_EQ(a->text(), QString::fromUtf8(row.caption));
         EXPECT_FALSE(a->isEnabled());
     }
 }

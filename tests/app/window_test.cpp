@@ -121,8 +121,11 @@ TEST_F(WindowTest, EveryControlCarriesItsNameHintAndDefault) {
           "cbs",     "sed",    "SBSPC",   "LMstate",       "MEip",      "SEp",        "LNstate", "Ma",
           "CBgt",    "GBNT",   "ENo",     "Etype",         "SEno",      "CBTu",       "rbu",     "rbs",
           "Enok",    "TCSP",   "POi",     "PAcSt",         "CBfire",    "SEfire",     "CBstinf", "EFst",
-          "BitBtn3", "sgsp",   "LDstate", "ActionToolBar1"})
-        EXPECT_TRUE(window->findChild<QWidget*>(name)) << name;
+          "BitBtn3", "sgsp",   "LDstate", "ActionToolBar1"}) {
+        SCOPED_TRACE(name);
+        // Found by its name, and named for a screen reader.
+        EXPECT_FALSE(find<QWidget>(name)->accessibleName().isEmpty());
+    }
     EXPECT_EQ(find<QTimer>("Tst")->interval(), 1000);
     EXPECT_EQ(find<QTimer>("Tdt")->interval(), 1000);
     struct Hint {

@@ -1,8 +1,8 @@
 // Archive reply decoders and row texts of every family, from reply bytes built here.
 #include "archives/arhfamily.h"
 
-#include "base/format.h"
 #include "arhreply.h"
+#include "base/format.h"
 #include "testsupport.h"
 
 #include <functional>

@@ -1,8 +1,8 @@
 // Archive files: the proposed name, the folder chain, the binary and text files and loading.
 
+#include "archives/arhfile.h"
 #include "base/dates.h"
 #include "base/textfile.h"
-#include "archives/arhfile.h"
 #include "testsupport.h"
 
 #include <QDir>

@@ -1,8 +1,8 @@
 // The archive page without its window: presets, the shown view with differences, totals
 // and means, and the rows of the table.
 
-#include "base/dates.h"
 #include "archives/arhview.h"
+#include "base/dates.h"
 #include "recordingstatus.h"
 #include "testsupport.h"
 

@@ -78,6 +78,11 @@ TEST(Registry, FeaturesByType) {
     EXPECT_EQ(featuresOf(228)->journal, JournalSupport::No);
 }
 
+TEST(Registry, OnlyTheFirstOfTwoSystemsIsShownBy230And235) {
+    for (int type : {128, 225, 226, 227, 228, 229, 230, 234, 235, -1})
+        EXPECT_EQ(showsFirstSystemOnly(type), type == 230 || type == 235) << type;
+}
+
 TEST(Registry, CountShown) {
     EXPECT_EQ(countShown({1, 2, 3}), 3);
     EXPECT_EQ(countShown({1, -2, 3, -4}), 2);

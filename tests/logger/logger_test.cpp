@@ -1,9 +1,9 @@
 // Logger files: the analysis of their names, loading, the report texts, the description table
 // and the import through the ordinary archive reading.
 
+#include "archives/arhview.h"
 #include "base/dates.h"
 #include "base/gridfile.h"
-#include "archives/arhview.h"
 #include "links/serialport.h"
 #include "links/udplink.h"
 #include "logger/loggerimport.h"

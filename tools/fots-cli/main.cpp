@@ -1,5 +1,5 @@
-#include "base/paths.h"
 #include "app/program.h"
+#include "base/paths.h"
 #include "commands.h"
 #include "link.h"
 

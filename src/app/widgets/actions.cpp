@@ -74,6 +74,7 @@ WindowActions createActions(QMainWindow& window) {
 
     auto* bar = new QToolBar(&window);
     bar->setObjectName(QStringLiteral("ActionToolBar1"));
+    bar->setAccessibleName(QStringLiteral("панель действий"));
     bar->setMovable(false);
     bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     bar->setIconSize(QSize(18, 18));

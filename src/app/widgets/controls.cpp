@@ -1,5 +1,7 @@
 #include "app/widgets/controls.h"
 
+#include <QAbstractButton>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -29,6 +31,29 @@ QLineEdit* readOnlyEdit(const QString& name, const QString& hint, QWidget* paren
     edit->setToolTip(hint);
     edit->setReadOnly(true);
     return edit;
+}
+
+namespace {
+
+QString captionOf(const QWidget& w) {
+    if (const auto* button = qobject_cast<const QAbstractButton*>(&w))
+        return button->text().remove(QLatin1Char('&'));
+    if (const auto* box = qobject_cast<const QGroupBox*>(&w))
+        return box->title().trimmed();
+    if (const auto* label = qobject_cast<const QLabel*>(&w))
+        return label->text();
+    return {};
+}
+
+} // namespace
+
+void nameForScreenReaders(QWidget& root) {
+    for (QWidget* w : root.findChildren<QWidget*>()) {
+        if (w->objectName().isEmpty() || !w->accessibleName().isEmpty())
+            continue;
+        const QString caption = captionOf(*w);
+        w->setAccessibleName(caption.isEmpty() ? w->toolTip() : caption);
+    }
 }
 
 } // namespace fots

@@ -17,6 +17,10 @@ QLabel* laterNote(const QString& text, QWidget* parent);
 // A read-only edit box with its name and hint.
 QLineEdit* readOnlyEdit(const QString& name, const QString& hint, QWidget* parent);
 
+// Gives every named control below `root` that has no accessible name its caption (button,
+// box, label text), or its hint where it has none, so that a screen reader can say it.
+void nameForScreenReaders(QWidget& root);
+
 // Blocks an object's signals for a scope: the program changes it itself.
 class Quiet {
 public:

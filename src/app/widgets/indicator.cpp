@@ -75,6 +75,7 @@ void TLamp::mouseReleaseEvent(QMouseEvent* e) {
 
 TIndicator::TIndicator(QWidget* parent) : QFrame(parent) {
     setObjectName(QStringLiteral("Pind"));
+    setAccessibleName(QStringLiteral("индикатор состояния"));
     setFrameShape(QFrame::StyledPanel);
     Lblink = new TLamp(this);
     LuState = new QLabel(QStringLiteral("не определено"), this);

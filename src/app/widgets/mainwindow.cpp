@@ -4,6 +4,7 @@
 #include "app/session.h"
 #include "app/settings.h"
 #include "app/uiready.h"
+#include "app/widgets/controls.h"
 #include "app/widgets/controlsettings.h"
 #include "app/widgets/indicator.h"
 #include "app/widgets/tsgsl.h"
@@ -65,8 +66,10 @@ TFfots::TFfots(Program& program, QWidget* parent, Dialogs* dialogs, const QStrin
 
     PCW = new QTabWidget(central);
     PCW->setObjectName(QStringLiteral("PCW"));
+    PCW->setAccessibleName(QStringLiteral("страницы программы"));
     sgsp_ = new TSGSL(3, 1);
     sgsp_->setObjectName(QStringLiteral("sgsp"));
+    sgsp_->setAccessibleName(QStringLiteral("таблица состояния"));
     sgsp_->setFixedRowCount(2);
     sgsp_->setMinimumHeight(11); // the splitter never shrinks a pane to 10 pixels or less
     sgsp_->setVisible(false);    // shown with the first state or configuration
@@ -93,6 +96,7 @@ TFfots::TFfots(Program& program, QWidget* parent, Dialogs* dialogs, const QStrin
     });
     connect(PCW, &QTabWidget::currentChanged, this,
             [this](int i) { runShowingErrors(this, dialogs_, [this, i] { PCWChange(i); }); });
+    nameForScreenReaders(*this);
 }
 
 TFfots::~TFfots() {
@@ -103,6 +107,7 @@ TFfots::~TFfots() {
 }
 
 void TFfots::addPage(Page* page, const QString& caption) {
+    page->setAccessibleName(caption);
     PCW->addTab(page, caption);
     if (!shown_)
         shown_ = page;

@@ -96,6 +96,7 @@ DevicePage::DevicePage(const PageContext& context) : Page(context, QStringLitera
 
     TCSP = new QTabBar(this);
     TCSP->setObjectName(QStringLiteral("TCSP"));
+    TCSP->setAccessibleName(QStringLiteral("системы"));
     TCSP->setExpanding(false);
     TCSP->addTab(kNoStateTab);
 
@@ -390,8 +391,10 @@ void DevicePage::StateDisplay() {
         return;
     }
     const int system = tabSystem(program(), program().CurType, TCSP->currentIndex());
+    // The pulse counter (no heating system) shows the channels of its modification only.
+    const auto features = featuresOf(program().CurType);
     POi->showValues(family->tables(program().CurType), family->SLfromState(program(), system),
-                    program().CurType == 128);
+                    features && features->heatingSystems == 0);
 
     TSGSL& grid = host().sharedGrid();
     const bool showsLog = grid.property(kGridContent).toString() == kStateLogContent;

@@ -14,6 +14,7 @@ namespace fots {
 
 StatePanel::StatePanel(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("POi"));
+    setAccessibleName(QStringLiteral("панель состояния"));
     setMinimumHeight(290);
     setAutoFillBackground(true);
     auto* layout = new QVBoxLayout(this);

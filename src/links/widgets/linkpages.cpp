@@ -12,6 +12,7 @@ namespace fots {
 LinkPages::LinkPages(const PageContext& context, QWidget* parent)
     : QTabWidget(parent), session_(context.session), dialogs_(context.dialogs) {
     setObjectName(QStringLiteral("PCcon"));
+    setAccessibleName(QStringLiteral("способ связи"));
     TScom = new ComPage(context);
     TSmod = new ModemPage(context);
     TSnet = new NetPage(context);
@@ -21,6 +22,8 @@ LinkPages::LinkPages(const PageContext& context, QWidget* parent)
     setTabToolTip(1, QStringLiteral("модем обычный и GSM"));
     addTab(TSnet, QStringLiteral("СЕТЬ"));
     addTab(TSgprs, QStringLiteral("GPRS"));
+    for (int i = 0; i < count(); ++i)
+        widget(i)->setAccessibleName(tabText(i));
     connect(this, &QTabWidget::currentChanged, this,
             [this](int i) { runShowingErrors(this, dialogs_, [this, i] { PCconChange(i); }); });
     connect(&session_, &Session::linkPageActivationWanted, this, &LinkPages::activateLinkPage);
