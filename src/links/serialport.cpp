@@ -151,7 +151,14 @@ int SerialPort::discardInput(int quietMs) {
     reading_ = true;
     // Bytes the system holds but the port object has not fetched yet come in with a zero wait.
     port_.waitForReadyRead(0);
-    int discarded = int(port_.readAll().size());
+    // Discarded bytes were still on the line: whoever watches it (a modem's "NO CARRIER") sees them.
+    const auto take = [this] {
+        const QByteArray chunk = port_.readAll();
+        if (!chunk.isEmpty())
+            emit dataRead(chunk);
+        return int(chunk.size());
+    };
+    int discarded = take();
     QElapsedTimer quiet, total;
     quiet.start();
     total.start();
@@ -159,7 +166,7 @@ int SerialPort::discardInput(int quietMs) {
     while (port_.isOpen() && quiet.elapsed() < quietMs && total.elapsed() < kDiscardLimitMs) {
         const qint64 left = quietMs - quiet.elapsed();
         if (port_.bytesAvailable() > 0 || port_.waitForReadyRead(int(std::min<qint64>(left, kWaitSliceMs)))) {
-            discarded += int(port_.readAll().size());
+            discarded += take();
             quiet.restart();
         }
         dispatchEvents();

@@ -119,10 +119,10 @@ bool ExchangeEngine::serialExchange(const Tab& request, Tab& reply) {
     PortHold hold(port_);
     const int command = request[4];
     for (int attempt = 1; attempt <= kSerialAttempts; ++attempt) {
-        if (serialLineLost && serialLineLost())
-            return false;
         // Bytes left by an earlier noisy or late reply would be read as this one's answer.
         port_.discardInput(0);
+        if (serialLineLost && serialLineLost())
+            return false;
         if (logVisible)
             append(QStringLiteral("ЗАПРОС=") + TabToDecStr(request));
         const int accepted = port_.send(text);

@@ -74,6 +74,9 @@ TEST_F(PrintWindowTest, SimulatedArchivePrintedOnAPdfPrinter) {
     auto* print = window.findChild<QAction*>(QStringLiteral("AArhPrint"));
     ASSERT_NE(print, nullptr);
     EXPECT_FALSE(print->isEnabled());
+    // Printed from the print-settings page, the report names the shown tab and its range.
+    window.findChild<QTabWidget*>(QStringLiteral("PCW"))
+        ->setCurrentWidget(window.findChild<QWidget*>(QStringLiteral("TSp")));
     window.session().announceArchiveShown(kDailyDifference);
     EXPECT_TRUE(print->isEnabled());
 
@@ -88,9 +91,6 @@ TEST_F(PrintWindowTest, SimulatedArchivePrintedOnAPdfPrinter) {
         return int(QDialog::Accepted);
     };
     window.findChild<QPushButton*>(QStringLiteral("BBsp"))->click();
-    // Printed from the archive page, the report names its tab and range.
-    window.findChild<QTabWidget*>(QStringLiteral("PCW"))
-        ->setCurrentWidget(window.findChild<QWidget*>(QStringLiteral("TSa")));
     print->trigger();
     EXPECT_EQ(dialogs.shown, (QStringList{QStringLiteral("PrinterSetup"), QStringLiteral("RVsSetup")}));
     EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join('\n').toStdString();

@@ -324,7 +324,6 @@ void ArchivePage::wire() {
     });
     action(ActionKey::AstopArhRead)->setEnabled(false);
     action(ActionKey::Asavearh)->setEnabled(false);
-    action(ActionKey::AArhPrint)->setEnabled(false);
 }
 
 bool ArchivePage::eventFilter(QObject* watched, QEvent* event) {
@@ -459,7 +458,6 @@ void ArchivePage::TCaChange() {
 
 void ArchivePage::tableChanged(int firstRow, int lastRow) {
     const bool offered = model_->table().printable && !program_.ArhReading;
-    enable(ActionKey::AArhPrint, offered);
     enable(ActionKey::Asavearh, offered);
     AsaveCsv->setEnabled(offered);
     SGa->widenColumns(firstRow, lastRow);
@@ -545,8 +543,7 @@ template <class Read> void ArchivePage::runReading(Read&& read) {
     reader.readingChanged = [this](bool reading) {
         enable(ActionKey::AstopArhRead, reading);
         // What would change the table or the device while the read runs waits for its end.
-        for (ActionKey key :
-             {ActionKey::Asavearh, ActionKey::AArhPrint, ActionKey::AreadFileArh, ActionKey::AGetDataLogger})
+        for (ActionKey key : {ActionKey::Asavearh, ActionKey::AreadFileArh, ActionKey::AGetDataLogger})
             enable(key, !reading);
         AsaveCsv->setEnabled(!reading);
     };
@@ -676,7 +673,6 @@ void ArchivePage::AreadFileArhExecute(bool checked) {
     showingFile_ = true;
     fileKind_ = !loaded.table.dates.empty() && loaded.table.dates.back().Day < 0 ? kArhDailyDiff : kArhDaily;
     model_->show(loaded.table);
-    enable(ActionKey::AArhPrint, true);
     status().ShowOk(program_, StatusLabel::Device,
                     QStringLiteral("архива из файла: ") + name + QStringLiteral(" - прочитан"));
     session().setArchiveFile(file);
