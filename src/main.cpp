@@ -2,6 +2,7 @@
 #include "app/widgets/mainwindow.h"
 #include "app/widgets/signalend.h"
 #include "base/paths.h"
+#include "base/programlocale.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -24,7 +25,13 @@ int main(int argc, char* argv[]) {
                       QStringLiteral("A serial port the system does not list, such as a pseudo-terminal "
                                      "(/dev/pts/N); may be given more than once."),
                       QStringLiteral("PATH")});
+    parser.addOption({fots::kSystemLocaleOption,
+                      QStringLiteral("Show dates and numbers in the system's locale instead of Russian "
+                                     "(also FOTS_LOCALE=system).")});
     parser.process(app);
+    const QString localeWarning = fots::useProgramLocale(parser.isSet(fots::kSystemLocaleOption));
+    if (!localeWarning.isEmpty())
+        qWarning("%s", qUtf8Printable(localeWarning));
 
     fots::Program program;
     program.home = fots::resolveHome(QApplication::arguments(), QApplication::applicationDirPath());

@@ -24,6 +24,19 @@ SerialPort::~SerialPort() {
     close();
 }
 
+QString SerialPort::openFailureText(QSerialPort::SerialPortError error, const QString& systemText) const {
+    switch (error) {
+    case QSerialPort::DeviceNotFoundError:
+        return QStringLiteral("нет порта %1: такого устройства нет").arg(name_);
+    case QSerialPort::PermissionError:
+        return QStringLiteral("порт %1 не открывается: он занят или нет прав на него").arg(name_);
+    case QSerialPort::OpenError:
+        return QStringLiteral("порт %1 уже открыт").arg(name_);
+    default:
+        return QStringLiteral("порт %1 не открывается: %2").arg(name_, systemText);
+    }
+}
+
 void SerialPort::setPortName(const QString& path) {
     name_ = path;
     if (!port_.isOpen())
@@ -72,7 +85,7 @@ bool SerialPort::open() {
         return true;
     port_.setPortName(name_);
     if (!port_.open(QIODevice::ReadWrite)) {
-        lastError_ = port_.errorString();
+        lastError_ = openFailureText(port_.error(), port_.errorString());
         port_.clearError();
         return false;
     }

@@ -43,7 +43,8 @@ public:
     bool open();
     void close();
     bool isOpen() const;
-    // The system's reason for the last failed open.
+    // Why the last open failed, in words that name the port: a port that is not there is told
+    // apart from one that is there and cannot be opened.
     QString lastError() const { return lastError_; }
 
     // Hands the bytes over; returns how many were written within the output time-out.
@@ -72,6 +73,7 @@ signals:
 
 private:
     void applySettings();
+    QString openFailureText(QSerialPort::SerialPortError error, const QString& systemText) const;
     void onReadyRead();
     void onError(QSerialPort::SerialPortError error);
 

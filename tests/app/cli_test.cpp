@@ -2,6 +2,7 @@
 // calculator on a pty.
 
 #include "app/devicereading.h"
+#include "base/format.h"
 #include "base/textfile.h"
 #include "modemsim.h"
 #include "processes.h"
@@ -158,21 +159,151 @@ TEST_F(CliTest, ErrorCodesExplained) {
     }
 }
 
-TEST_F(CliTest, WrongUsageAndNoDevice) {
+// Wrong usage is said in Russian, as every other message, and ends with status 2.
+TEST_F(CliTest, WrongUsageIsSaidInRussian) {
     struct Case {
         QStringList args;
-        int exitCode;
+        const char* says;
     };
     const Case cases[] = {
-        {{"state", "--imitate", "229", "--prec", "12"}, 2},
-        {{"state", "--imitate", "229", "--interval", "0"}, 2},
-        {{"config", "--imitate", "200"}, 2},
-        {{"state", "--port", "/dev/nonexistent-port", "--timeout", "50"}, 1},
+        {{}, "fots-cli: не указана команда (см. --help)"},
+        {{"bogus", "--imitate", "229"}, "fots-cli: неизвестная команда: bogus (см. --help)"},
+        {{"state", "--imitate", "229", "--frob"}, "fots-cli: неизвестный параметр: --frob (см. --help)"},
+        {{"state", "--imitate", "229", "--port"}, "fots-cli: у параметра --port нет значения"},
+        {{"state", "--port", "--imitate", "229"}, "fots-cli: у параметра --port нет значения"},
+        {{"state", "--imitate", "229", "--json=yes"}, "fots-cli: параметр --json не принимает значения"},
+        {{"state", "--imitate", "229", "--prec", "12"}, "fots-cli: --prec: \"12\" - не число от 2 до 9"},
+        {{"archive", "--imitate", "229", "--kind", "day", "--precision", "x"},
+         "fots-cli: --precision: \"x\" - не число от 2 до 9"},
+        {{"state", "--imitate", "229", "--interval", "0"},
+         "fots-cli: --interval: \"0\" - не число от 1 до 60"},
+        {{"state", "--imitate", "22x"}, "fots-cli: --imitate: \"22x\" - не число от 128 до 235"},
+        {{"config", "--imitate", "200"}, "fots-cli: --imitate: тип 200 не обслуживается"},
+        {{"identify", "extra", "--imitate", "229"}, "fots-cli: identify не принимает аргументов: extra"},
+        {{"state"}, "fots-cli: выберите одну связь"},
+        {{"archive", "--imitate", "229", "--kind", "week"},
+         "fots-cli: archive требует --kind day или --kind hour"},
+        {{"archive", "--imitate", "229", "--kind", "day", "--from", "1.13.2026"},
+         "fots-cli: --from: \"1.13.2026\" - не дата ДД.ММ.ГГГГ"},
+        {{"errors", "5"}, "fots-cli: errors требует --type ТИП"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
-        EXPECT_EQ(runCli(c.args).exitCode, c.exitCode);
+        const CliRun run = runCli(c.args);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_TRUE(run.errors.startsWith(QString::fromUtf8(c.says))) << run.errors.toStdString();
+        EXPECT_TRUE(run.lines.isEmpty());
     }
+}
+
+// A port that is not there is not a silent device: both fail with status 1, each with its own
+// message that names the port.
+TEST_F(CliTest, AMissingPortIsToldApartFromASilentDevice) {
+    test::PtyPeer silent([](const QByteArray&) { return QByteArray(); });
+    const QString missing = QStringLiteral("/dev/nonexistent-port");
+    struct Case {
+        QStringList command;
+        QString port;
+        QString says;
+    };
+    const Case cases[] = {
+        {{"identify"}, missing, "fots-cli: нет порта " + missing + ": такого устройства нет"},
+        {{"state"}, missing, "fots-cli: нет порта " + missing + ": такого устройства нет"},
+        {{"send", "06 E1 16 00 01 02"},
+         missing,
+         "fots-cli: нет порта " + missing + ": такого устройства нет"},
+        {{"identify"}, silent.slavePath(), "НЕТ СВЯЗИ: устройство не ответило (" + silent.slavePath() + ")"},
+        {{"state"}, silent.slavePath(), "НЕТ СВЯЗИ: устройство не ответило (" + silent.slavePath() + ")"},
+        {{"send", "06 E1 16 00 01 02"}, silent.slavePath(), "НЕТ ОТВЕТА (" + silent.slavePath() + ")"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.command.join(' ') + " --port " + c.port).toStdString());
+        const CliRun run = runCli(c.command + QStringList{"--port", c.port, "--timeout", "50"});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(run.errors.contains(c.says)) << run.errors.toStdString();
+    }
+    EXPECT_GT(silent.requests(), 0);
+}
+
+// Dates and numbers are Russian under the C locale; the option or the environment variable
+// follow the system's locale instead.
+TEST_F(CliTest, DatesAndNumbersAreRussianUnlessTheSystemLocaleIsAskedFor) {
+    test::SimProcess sim;
+    ASSERT_TRUE(sim.start({"--type", "229", "--number", "2208", "--seed", "7"}));
+    QProcessEnvironment c = QProcessEnvironment::systemEnvironment();
+    c.insert("LC_ALL", "C");
+    c.insert("LANG", "C");
+    c.remove("FOTS_LOCALE");
+    QProcessEnvironment system = c;
+    system.insert("FOTS_LOCALE", "system");
+    const QLocale russian(QLocale::Russian, QLocale::Russia);
+    struct Case {
+        const char* what;
+        QStringList options;
+        QProcessEnvironment environment;
+        QLocale locale;
+    } cases[] = {
+        {"default", {}, c, russian},
+        {"--system-locale", {"--system-locale"}, c, QLocale::c()},
+        {"FOTS_LOCALE=system", {}, system, QLocale::c()},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        const CliRun run = runCli(QStringList{"archive", "--port", sim.line, "--kind", "day", "--preset",
+                                              "день", "--home", home.path()} +
+                                      k.options,
+                                  k.environment);
+        ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+        QLocale::setDefault(k.locale);
+        QStringList days;
+        for (int back = 0; back < 3; ++back)
+            days << FormatDateTime(QStringLiteral("dd mmmm yyyyг."),
+                                   QDateTime(QDate::currentDate().addDays(-back), QTime(0, 0)));
+        const QString point = k.locale.decimalPoint();
+        const QString otherPoint = point == "," ? "." : ",";
+        ASSERT_GT(run.lines.size(), 2);
+        for (const QString& row : run.lines.mid(2)) {
+            const QStringList cells = row.split('\t');
+            EXPECT_TRUE(days.contains(cells[0]))
+                << cells[0].toStdString() << " " << days.join('|').toStdString();
+            EXPECT_TRUE(cells[2].contains(point)) << cells[2].toStdString();
+            EXPECT_FALSE(cells.mid(1).join('\t').contains(otherPoint)) << row.toStdString();
+        }
+    }
+}
+
+// The decimals have one option in every command that takes them; its older name still works
+// and --help shows the one.
+TEST_F(CliTest, OneNameForTheDecimalsInEveryCommand) {
+    test::SimProcess sim;
+    ASSERT_TRUE(sim.start({"--type", "234", "--number", "2208", "--seed", "7"}));
+    struct Case {
+        QStringList command;
+        bool showsDecimals; // values in NumFmt
+    } cases[] = {
+        {{"state", "--port", sim.line}, true},
+        {{"archive", "--port", sim.line, "--kind", "day", "--preset", "день"}, true},
+        {{"logger", "/nonexistent/2208D.234"}, false}, // the option is taken before the file is read
+        {{"config", "--port", sim.line}, false},
+        {{"journal", "--port", sim.line}, true},
+    };
+    static const QRegularExpression fourDecimals("\\d,\\d{4}(\\s|$)");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command.first().toStdString());
+        const CliRun plain = runCli(c.command);
+        for (const char* name : {"--precision", "--prec"}) {
+            SCOPED_TRACE(name);
+            const CliRun run = runCli(c.command + QStringList{name, "4"});
+            EXPECT_EQ(run.exitCode, plain.exitCode) << run.errors.toStdString();
+            EXPECT_EQ(run.lines.size(), plain.lines.size());
+            EXPECT_EQ(run.lines.join('\n').contains(fourDecimals), c.showsDecimals);
+            EXPECT_EQ(runCli(c.command + QStringList{name, "10"}).exitCode, 2);
+        }
+        EXPECT_FALSE(plain.lines.join('\n').contains(fourDecimals));
+    }
+    const CliRun help = runCli({"--help"});
+    EXPECT_TRUE(help.lines.join('\n').contains("--precision <N>"));
+    EXPECT_FALSE(help.lines.join('\n').contains("--prec "));
 }
 
 TEST_F(CliTest, ThroughAModem) {
@@ -267,7 +398,7 @@ TEST_F(CliTest, ConfigSetShowsTheChangeAndWritesOnlyWithYes) {
         sim.args({"config", "--home", home.path(), "--set", "reportDay=28", "--set", "weight2@2=12.5"}));
     ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
     EXPECT_TRUE(run.lines.join('\n').contains("Отчетный день: ")) << run.lines.join('\n').toStdString();
-    EXPECT_TRUE(run.lines.join('\n').contains("→ 12.5"));
+    EXPECT_TRUE(run.lines.join('\n').contains("→ 12,5")); // shown with the Russian decimal comma
     EXPECT_EQ(sim.device->configPayload(), before);
 
     run = runCli(sim.args(
@@ -304,7 +435,7 @@ TEST_F(CliTest, ChangingCommandsSayWhatTheCalculatorAnswered) {
         {229, false, {"config", "--set", "contractMask=1"}, 2, "contractMask"},
         {234, false, {"erase"}, 2, "--yes"},
         {234, false, {"number"}, 2, "--set N"},
-        {234, false, {"time", "--set", "12:00"}, 2, "--set alone"},
+        {234, false, {"time", "--set", "12:00"}, 2, "--set без значения"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command.join(' ').toStdString());

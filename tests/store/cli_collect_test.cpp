@@ -243,7 +243,7 @@ TEST_F(CliCollect, WrongUsageIsRefusedBeforeAnyWork) {
          base(good) << "--db"
                     << "mysql://u@h/db",
          "mysql"},
-        {"arguments", base(good) << "extra", "no arguments"},
+        {"arguments", base(good) << "extra", "не принимает аргументов: extra"},
         {"from-db without address",
          {"archive", "--from-db", "--kind", "day", "--home", home.path()},
          "--address"},

@@ -48,7 +48,7 @@ int SimProcess::udpPort() const {
     return line.section(QLatin1Char(':'), 1).toInt();
 }
 
-CliRun runCli(const QStringList& args) {
+CliRun runCli(const QStringList& args, const QProcessEnvironment& environment) {
     const QString path = toolPath(QStringLiteral("fots-cli"));
     CliRun run;
     if (!QFileInfo::exists(path)) {
@@ -56,6 +56,7 @@ CliRun runCli(const QStringList& args) {
         return run;
     }
     QProcess p;
+    p.setProcessEnvironment(environment);
     p.start(path, args);
     if (!p.waitForStarted(5000))
         return run;

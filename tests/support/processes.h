@@ -31,8 +31,10 @@ struct CliRun {
     QString errors;    // stderr
 };
 
-// Runs fots-cli to its end, serving events meanwhile so that an in-process device can answer.
-CliRun runCli(const QStringList& args);
+// Runs fots-cli to its end, serving events meanwhile so that an in-process device can answer;
+// in the test's own environment unless another is given.
+CliRun runCli(const QStringList& args,
+              const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment());
 
 // A tmpfs of `kilobytes` mounted on a fresh folder, unmounted at the end. Mounting needs the
 // right to mount; skipReason() says why it is not there.

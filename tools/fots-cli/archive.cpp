@@ -39,13 +39,13 @@ int archiveFromDb(Program& program, const QCommandLineParser& parser, TArhiveTyp
     const int type = address.value(0).toInt(&typeOk);
     const int number = address.value(1).toInt(&numberOk);
     if (address.size() != 2 || !typeOk || !numberOk || number < 1 || number > 65535)
-        throw UsageError{QStringLiteral("--from-db needs --address TYPE:NUMBER, e.g. 229:2208")};
+        throw UsageError{QStringLiteral("--from-db требует --address ТИП:НОМЕР, например 229:2208")};
     if (!isServedType(type))
-        throw UsageError{QStringLiteral("--address: type %1 is not served").arg(type)};
+        throw UsageError{QStringLiteral("--address: тип %1 не обслуживается").arg(type)};
     for (const char* link : {"port", "udp", "imitate"})
         if (parser.isSet(QString::fromLatin1(link)))
             throw UsageError{
-                QStringLiteral("--from-db reads no link: leave out --%1").arg(QString::fromLatin1(link))};
+                QStringLiteral("--from-db не читает связь: уберите --%1").arg(QString::fromLatin1(link))};
     program.CurType = type;
     program.CurNo = number;
     const int tab = archiveTab(program, parser, kind);
@@ -70,21 +70,20 @@ int archiveFromDb(Program& program, const QCommandLineParser& parser, TArhiveTyp
 }
 
 int archive(Program& program, const QCommandLineParser& parser, const QStringList& args) {
-    if (!args.isEmpty())
-        throw UsageError{QStringLiteral("archive takes no arguments")};
+    expectNoArguments(QStringLiteral("archive"), args);
     const QString kindText = parser.value(QStringLiteral("kind"));
     if (kindText != QLatin1String("day") && kindText != QLatin1String("hour"))
-        throw UsageError{QStringLiteral("archive needs --kind day or --kind hour")};
+        throw UsageError{QStringLiteral("archive требует --kind day или --kind hour")};
     const TArhiveType kind = kindText == QLatin1String("day") ? TArhiveType::atDay : TArhiveType::atHour;
     const QString presetName = parser.value(QStringLiteral("preset"));
     const int preset = presetName.isEmpty() ? kPresetWholeArchive : arhPresetOf(presetName);
     if (preset < 0)
-        throw UsageError{QStringLiteral("--preset: no preset ") + presetName};
+        throw UsageError{QStringLiteral("--preset: нет такого интервала: ") + presetName};
     if (parser.isSet(QStringLiteral("preset")) &&
         (parser.isSet(QStringLiteral("from")) || parser.isSet(QStringLiteral("to"))))
-        throw UsageError{QStringLiteral("--preset and --from/--to exclude each other")};
+        throw UsageError{QStringLiteral("--preset и --from/--to не даются вместе")};
 
-    applyPrecision(program, parser);
+    applyPrecisionOption(program, parser);
     ReportPage checkedOnly;
     applyReportOptions(parser, checkedOnly);
     if (parser.isSet(QStringLiteral("from-db")))

@@ -26,7 +26,7 @@ namespace {
 QDate parseDate(const QString& text, const QString& option) {
     const QDate d = QDate::fromString(text, QStringLiteral("dd.MM.yyyy"));
     if (!d.isValid())
-        throw UsageError{QStringLiteral("%1: %2 is not a date DD.MM.YYYY").arg(option, text)};
+        throw UsageError{QStringLiteral("%1: \"%2\" - не дата ДД.ММ.ГГГГ").arg(option, text)};
     return d;
 }
 
@@ -42,10 +42,11 @@ std::vector<int> wholeNumbers(const QString& text, int count, const QString& opt
     for (int i = 0; ok && i < count; ++i)
         numbers.push_back(parts[i].trimmed().toInt(&ok));
     if (!ok)
-        throw UsageError{QStringLiteral("%1: %2 whole number(s) of millimetres expected, not \"%3\"")
-                             .arg(option)
-                             .arg(count)
-                             .arg(text)};
+        throw UsageError{
+            QStringLiteral("%1: ожидается миллиметров целыми числами через запятую: %2, а не \"%3\"")
+                .arg(option)
+                .arg(count)
+                .arg(text)};
     return numbers;
 }
 
@@ -97,9 +98,7 @@ void addArchiveOutputOptions(QCommandLineParser& parser) {
     addOptionOnce(parser,
                   {QStringLiteral("to"), QStringLiteral("Last day of the archive range (default today)."),
                    QStringLiteral("DD.MM.YYYY")});
-    addOptionOnce(parser, {QStringLiteral("precision"),
-                           QStringLiteral("Decimals of the floating values, 2 to 9 (default 2)."),
-                           QStringLiteral("N")});
+    addPrecisionOption(parser);
     addOptionOnce(parser, {QStringLiteral("out"),
                            QStringLiteral("Write the shown archive as FILE.Arh and its table as FILE.txt; a "
                                           "folder gets the proposed file name."),
@@ -145,13 +144,13 @@ void applyReportOptions(const QCommandLineParser& parser, ReportPage& page) {
 int archiveTab(const Program& program, const QCommandLineParser& parser, TArhiveType kind) {
     const ArhTables* tables = arhTablesOf(program.CurType);
     if (!tables)
-        throw UsageError{QStringLiteral("type %1 (%2) keeps no archives")
+        throw UsageError{QStringLiteral("тип %1 (%2) не хранит архивов")
                              .arg(program.CurType)
                              .arg(TuName(program.CurType))};
     bool ok = false;
     const int system = parser.value(QStringLiteral("system")).toInt(&ok);
     if (!ok || system < 1 || system > tables->shownSystems)
-        throw UsageError{QStringLiteral("--system: type %1 shows systems 1 to %2")
+        throw UsageError{QStringLiteral("--system: у типа %1 системы от 1 до %2")
                              .arg(program.CurType)
                              .arg(tables->shownSystems)};
     const bool difference = parser.isSet(QStringLiteral("difference"));
@@ -161,7 +160,7 @@ int archiveTab(const Program& program, const QCommandLineParser& parser, TArhive
         if (tables->ArhTabKind[std::size_t(t)] == wanted &&
             tables->ArhTabSystem[std::size_t(t)] == system - 1)
             return t;
-    throw UsageError{QStringLiteral("type %1 has no such archive tab").arg(program.CurType)};
+    throw UsageError{QStringLiteral("у типа %1 нет такой вкладки архива").arg(program.CurType)};
 }
 
 bool applyDateOptions(Program& program, const QCommandLineParser& parser) {
@@ -177,16 +176,6 @@ bool applyDateOptions(Program& program, const QCommandLineParser& parser) {
     program.ArhEnd = programDays(end);
     DTPbChange(program);
     return true;
-}
-
-void applyPrecision(Program& program, const QCommandLineParser& parser) {
-    if (parser.isSet(QStringLiteral("precision"))) {
-        bool ok = false;
-        const int decimals = parser.value(QStringLiteral("precision")).toInt(&ok);
-        if (!ok || decimals < 2 || decimals > 9)
-            throw UsageError{QStringLiteral("--precision: 2 to 9 decimals")};
-        program.NumFmt = arhNumFmt(decimals);
-    }
 }
 
 void ProgressStatus::show(StatusLabel label, StatusState state, const QString& text) {

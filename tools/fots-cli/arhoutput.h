@@ -22,9 +22,6 @@ int archiveTab(const Program& program, const QCommandLineParser& parser, TArhive
 // --from and --to as a manual date range; false when neither is given.
 bool applyDateOptions(Program& program, const QCommandLineParser& parser);
 
-// --precision as the number format of the table; throws UsageError outside 2..9.
-void applyPrecision(Program& program, const QCommandLineParser& parser);
-
 // --margins and --line-spacing applied to the report's page settings; throws UsageError when
 // they are not whole numbers. Checked before the link is opened, applied when printing.
 void applyReportOptions(const QCommandLineParser& parser, ReportPage& page);

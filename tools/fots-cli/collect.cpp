@@ -60,13 +60,13 @@ QJsonObject outcomeJson(const CollectDevice& device, const DeviceOutcome& o) {
 }
 
 int collect(Program& program, const QCommandLineParser& parser, const QStringList& args) {
-    if (!args.isEmpty())
-        throw UsageError{QStringLiteral("collect takes no arguments")};
+    expectNoArguments(QStringLiteral("collect"), args);
     if (!parser.isSet(QStringLiteral("devices")))
-        throw UsageError{QStringLiteral("collect needs --devices FILE")};
+        throw UsageError{QStringLiteral("collect требует --devices ФАЙЛ")};
     CollectOptions options;
     options.db = dbTargetOf(program, parser);
     options.daily = options.hourly = false;
+    const QString kindsText = QStringLiteral("--kinds: ожидается day, hour или day,hour");
     for (const QString& k :
          parser.value(QStringLiteral("kinds")).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         if (k == QLatin1String("day"))
@@ -74,10 +74,10 @@ int collect(Program& program, const QCommandLineParser& parser, const QStringLis
         else if (k == QLatin1String("hour"))
             options.hourly = true;
         else
-            throw UsageError{QStringLiteral("--kinds: day, hour or day,hour")};
+            throw UsageError{kindsText};
     }
     if (!options.daily && !options.hourly)
-        throw UsageError{QStringLiteral("--kinds: day, hour or day,hour")};
+        throw UsageError{kindsText};
     options.parallel = parser.isSet(QStringLiteral("parallel"))
                            ? numberOption(parser, QStringLiteral("parallel"), 1, 256)
                            : 8;

@@ -32,8 +32,13 @@ struct RegisterCommand {
 };
 
 // Adds the option unless one of the same name is there already (commands share options such
-// as --kind or --json).
-void addOptionOnce(QCommandLineParser& parser, const QCommandLineOption& option);
+// as --kind or --json). An option that takes a value is a usage error when given an empty one,
+// unless `emptyValueAllowed` (as "time --set" alone).
+void addOptionOnce(QCommandLineParser& parser, const QCommandLineOption& option,
+                   bool emptyValueAllowed = false);
+
+// "у параметра --port нет значения"
+QString missingValueText(const QString& option);
 
 // The command line with every option that takes a value but is given without one (last, or
 // right before another option) written as "--name=", so that "time --set" reads as the

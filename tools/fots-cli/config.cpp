@@ -86,31 +86,30 @@ assignments(const Program& program, const Family& family, const QStringList& set
     for (const QString& set : sets) {
         const qsizetype eq = set.indexOf(QLatin1Char('='));
         if (eq <= 0)
-            throw UsageError{QStringLiteral("--set wants NAME=VALUE, not \"%1\"").arg(set)};
+            throw UsageError{QStringLiteral("--set: ожидается ИМЯ=ЗНАЧЕНИЕ, а не \"%1\"").arg(set)};
         QString name = set.left(eq).trimmed();
         int system = 0;
         if (const qsizetype at = name.indexOf(QLatin1Char('@')); at >= 0) {
             system = name.mid(at + 1).toInt() - 1;
             name = name.left(at);
             if (system < 0 || system >= family.systems())
-                throw UsageError{QStringLiteral("--set %1: the device has no such system").arg(set)};
+                throw UsageError{QStringLiteral("--set %1: у прибора нет такой системы").arg(set)};
         }
         const ConfigField* field = fieldNamed(family.configFields(program.CurType), name);
         if (!field)
             throw UsageError{
-                QStringLiteral(
-                    "--set: %1 is no value of this configuration (see the names that config prints)")
+                QStringLiteral("--set: в конфигурации нет значения %1 (имена печатает команда config)")
                     .arg(name)};
         if (field->slot.kind == SlotKind::None)
-            throw UsageError{QStringLiteral("--set: %1 is shown only, it follows other values").arg(name)};
+            throw UsageError{
+                QStringLiteral("--set: %1 только показывается, оно следует из других значений").arg(name)};
         bySystem[system].append({field, set.mid(eq + 1)});
     }
     return bySystem;
 }
 
 int config(Program& program, const QCommandLineParser& parser, const QStringList& args) {
-    if (!args.isEmpty())
-        throw UsageError{QStringLiteral("config takes no arguments")};
+    expectNoArguments(QStringLiteral("config"), args);
     applyPrecisionOption(program, parser);
     const QStringList sets = parser.values(QStringLiteral("set"));
     Link link(program, parser);

@@ -7,7 +7,7 @@ namespace {
 
 int erase(Program& program, const QCommandLineParser& parser, const QStringList& args) {
     if (!args.isEmpty() || !parser.isSet(QStringLiteral("yes")))
-        throw UsageError{QStringLiteral("erase wants --yes: every archive of the calculator is erased")};
+        throw UsageError{QStringLiteral("erase требует --yes: стираются все архивы вычислителя")};
     Link link(program, parser);
     return runServiceCommand(program, link, ServiceOp::EraseArchives);
 }

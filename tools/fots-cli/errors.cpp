@@ -13,15 +13,16 @@ void addOptions(QCommandLineParser& parser) {
 
 int errors(Program&, const QCommandLineParser& parser, const QStringList& args) {
     if (args.size() != 1)
-        throw UsageError{QStringLiteral("errors takes one error code (decimal, or hexadecimal with 0x)")};
+        throw UsageError{
+            QStringLiteral("errors принимает один код ошибки (десятичный или шестнадцатеричный с 0x)")};
     bool ok = false;
     const int code = args[0].startsWith(QStringLiteral("0x"), Qt::CaseInsensitive)
                          ? args[0].mid(2).toInt(&ok, 16)
                          : args[0].toInt(&ok);
     if (!ok || code < 0)
-        throw UsageError{QStringLiteral("not an error code: ") + args[0]};
+        throw UsageError{QStringLiteral("не код ошибки: ") + args[0]};
     if (!parser.isSet(QStringLiteral("type")))
-        throw UsageError{QStringLiteral("errors needs --type")};
+        throw UsageError{QStringLiteral("errors требует --type ТИП")};
     const int type = numberOption(parser, QStringLiteral("type"), 0, 255);
     // A heating system named: the code is that system's error code; otherwise the device's.
     const bool system = parser.isSet(QStringLiteral("system"));
@@ -29,7 +30,7 @@ int errors(Program&, const QCommandLineParser& parser, const QStringList& args) 
         numberOption(parser, QStringLiteral("system"), 1, 2);
     const std::optional<QString> text = ErrDecText(type, system ? kErrTagSystem : kErrTagDevice, code);
     if (!text)
-        throw UsageError{QStringLiteral("type %1 reports no error codes").arg(type)};
+        throw UsageError{QStringLiteral("тип %1 не сообщает кодов ошибок").arg(type)};
     if (*text == kTypeMismatch) {
         print(*text);
         return kUsage;

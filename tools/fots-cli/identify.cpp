@@ -11,8 +11,7 @@ namespace fots::cli {
 namespace {
 
 int identify(Program& program, const QCommandLineParser& parser, const QStringList& args) {
-    if (!args.isEmpty())
-        throw UsageError{QStringLiteral("identify takes no arguments")};
+    expectNoArguments(QStringLiteral("identify"), args);
     Link link(program, parser);
     if (!link.identify())
         return kLinkFailed;

@@ -6,8 +6,7 @@ namespace fots::cli {
 namespace {
 
 int initialise(Program& program, const QCommandLineParser& parser, const QStringList& args) {
-    if (!args.isEmpty())
-        throw UsageError{QStringLiteral("init takes no arguments")};
+    expectNoArguments(QStringLiteral("init"), args);
     Link link(program, parser);
     return runServiceCommand(program, link, ServiceOp::Initialise);
 }

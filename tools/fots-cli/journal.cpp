@@ -24,8 +24,7 @@ QJsonArray texts(const QStringList& list) {
 }
 
 int journal(Program& program, const QCommandLineParser& parser, const QStringList& args) {
-    if (!args.isEmpty())
-        throw UsageError{QStringLiteral("journal takes no arguments")};
+    expectNoArguments(QStringLiteral("journal"), args);
     applyPrecisionOption(program, parser);
     Link link(program, parser);
     if (!link.ensureDevice())

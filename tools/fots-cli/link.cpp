@@ -20,7 +20,7 @@ int parseNumber(const QString& text, const QString& what, int low, int high) {
     const int v = text.toInt(&ok);
     if (!ok || v < low || v > high)
         throw UsageError{
-            QStringLiteral("%1: %2 is not a number from %3 to %4").arg(what, text).arg(low).arg(high)};
+            QStringLiteral("%1: \"%2\" - не число от %3 до %4").arg(what, text).arg(low).arg(high)};
     return v;
 }
 } // namespace
@@ -35,19 +35,32 @@ void StderrStatus::show(StatusLabel label, StatusState state, const QString& tex
     std::fprintf(stderr, "%s\n", qPrintable(text));
 }
 
+void expectNoArguments(const QString& command, const QStringList& args) {
+    if (!args.isEmpty())
+        throw UsageError{
+            QStringLiteral("%1 не принимает аргументов: %2").arg(command, args.join(QLatin1Char(' ')))};
+}
+
 int numberOption(const QCommandLineParser& parser, const QString& name, int low, int high) {
     return parseNumber(parser.value(name), QStringLiteral("--") + name, low, high);
 }
 
 void addPrecisionOption(QCommandLineParser& parser) {
     addOptionOnce(parser,
-                  {QStringLiteral("prec"), QStringLiteral("Decimals of floating values, 2..9 (default 2)."),
-                   QStringLiteral("N")});
+                  {QStringLiteral("precision"),
+                   QStringLiteral("Decimals of floating values, 2 to 9 (default 2)."), QStringLiteral("N")});
+    // The name the state and configuration commands once had.
+    QCommandLineOption alias(QStringLiteral("prec"), QString(), QStringLiteral("N"));
+    alias.setFlags(QCommandLineOption::HiddenFromHelp);
+    addOptionOnce(parser, alias);
 }
 
 void applyPrecisionOption(Program& program, const QCommandLineParser& parser) {
-    if (parser.isSet(QStringLiteral("prec")))
-        program.NumFmt = makeNumFmt(numberOption(parser, QStringLiteral("prec"), 2, 9));
+    for (const QString& name : {QStringLiteral("precision"), QStringLiteral("prec")})
+        if (parser.isSet(name)) {
+            program.NumFmt = makeNumFmt(numberOption(parser, name, 2, 9));
+            return;
+        }
 }
 
 QString deviceLine(const Program& program) {
@@ -102,13 +115,13 @@ Link::Link(Program& program, const QCommandLineParser& parser)
     const bool udp = parser.isSet(QStringLiteral("udp"));
     const bool imitate = parser.isSet(QStringLiteral("imitate"));
     if (int(serial) + int(modem) + int(udp) + int(imitate) != 1)
-        throw UsageError{QStringLiteral("choose one link: --port PATH, --modem PATH --phone NUMBER, --udp "
-                                        "HOST[:PORT] or --imitate TYPE")};
+        throw UsageError{QStringLiteral("выберите одну связь: --port ПУТЬ, --modem ПУТЬ --phone НОМЕР, --udp "
+                                        "УЗЕЛ[:ПОРТ] или --imitate ТИП")};
     const QString phone = parser.value(QStringLiteral("phone")).trimmed();
     if (modem && phone.isEmpty())
-        throw UsageError{QStringLiteral("--modem needs --phone NUMBER")};
+        throw UsageError{QStringLiteral("--modem требует --phone НОМЕР")};
     if (!modem && (parser.isSet(QStringLiteral("phone")) || parser.isSet(QStringLiteral("pulse"))))
-        throw UsageError{QStringLiteral("--phone and --pulse go with --modem PATH")};
+        throw UsageError{QStringLiteral("--phone и --pulse даются только с --modem ПУТЬ")};
     const int timeout =
         parseNumber(parser.value(QStringLiteral("timeout")), QStringLiteral("--timeout"), 1, 600000);
     port.setInputTimeout(timeout);
@@ -119,21 +132,24 @@ Link::Link(Program& program, const QCommandLineParser& parser)
             parseNumber(parser.value(QStringLiteral("baud")), QStringLiteral("--baud"), 50, 4000000));
         session_.setLinkPage(serial ? LinkPage::Com : LinkPage::Modem);
         description_ = serial ? path : path + QStringLiteral(", ") + phone;
+        // Opened at once, so that a port that is not there is not taken for a silent device.
+        if (!port.open())
+            throw std::runtime_error(port.lastError().toStdString());
     } else if (udp) {
         const QString target = parser.value(QStringLiteral("udp"));
         const int colon = static_cast<int>(target.lastIndexOf(QLatin1Char(':')));
         session_.setLinkPage(LinkPage::Net);
         engine.ipAddress = colon > 0 ? target.left(colon) : target;
         engine.ipPort =
-            colon > 0 ? parseNumber(target.mid(colon + 1), QStringLiteral("--udp port"), 1, 65535) : 5001;
+            colon > 0 ? parseNumber(target.mid(colon + 1), QStringLiteral("--udp, порт"), 1, 65535) : 5001;
         if (engine.ipAddress.isEmpty())
-            throw UsageError{QStringLiteral("--udp needs a host")};
+            throw UsageError{QStringLiteral("--udp: не указан узел")};
         description_ = QStringLiteral("%1:%2").arg(engine.ipAddress).arg(engine.ipPort);
     } else {
         const int type = parseNumber(parser.value(QStringLiteral("imitate")), QStringLiteral("--imitate"),
                                      kMinTypeCode, kMaxTypeCode);
         if (!isServedType(type))
-            throw UsageError{QStringLiteral("--imitate: type %1 is not served").arg(type)};
+            throw UsageError{QStringLiteral("--imitate: тип %1 не обслуживается").arg(type)};
         engine.imitation = true; // the generator keeps its fixed seed: runs repeat
         // As identification does while imitating: the imitated device is known at once.
         program_.ImitType = type;
@@ -144,12 +160,12 @@ Link::Link(Program& program, const QCommandLineParser& parser)
     if (parser.isSet(QStringLiteral("address"))) {
         const QStringList parts = parser.value(QStringLiteral("address")).split(QLatin1Char(':'));
         if (parts.size() != 2)
-            throw UsageError{QStringLiteral("--address wants TYPE:NUMBER, e.g. 229:2208")};
-        const int type = parseNumber(parts[0], QStringLiteral("--address type"), kMinTypeCode, kMaxTypeCode);
-        const int number = parseNumber(parts[1], QStringLiteral("--address number"), 1, 65535);
+            throw UsageError{QStringLiteral("--address: ожидается ТИП:НОМЕР, например 229:2208")};
+        const int type = parseNumber(parts[0], QStringLiteral("--address, тип"), kMinTypeCode, kMaxTypeCode);
+        const int number = parseNumber(parts[1], QStringLiteral("--address, номер"), 1, 65535);
         if (!isServedType(type))
             throw UsageError{
-                QStringLiteral("--address: type %1 is not served (%2)").arg(type).arg(TuName(type))};
+                QStringLiteral("--address: тип %1 не обслуживается (%2)").arg(type).arg(TuName(type))};
         program_.CurType = type;
         program_.CurNo = number;
     }
@@ -193,7 +209,7 @@ bool Link::ensureDevice() {
 
 bool Link::identify() {
     if (!identifyDevice(program_, engine())) {
-        std::fprintf(stderr, "НЕТ СВЯЗИ (%s)\n", qPrintable(description_));
+        std::fprintf(stderr, "НЕТ СВЯЗИ: устройство не ответило (%s)\n", qPrintable(description_));
         return false;
     }
     if (program_.CurType < 0 || program_.CurNo < 0) {

@@ -24,9 +24,12 @@ struct UsageError {
 };
 
 void addLinkOptions(QCommandLineParser& parser);
+// Throws UsageError naming the arguments given to a command that takes none.
+void expectNoArguments(const QString& command, const QStringList& args);
 // The value of a numeric option; throws UsageError when it is not a number from low to high.
 int numberOption(const QCommandLineParser& parser, const QString& name, int low, int high);
-// --prec N: the decimals of floating values (NumFmt), 2..9.
+// --precision N: the decimals of floating values (NumFmt), 2..9, in every command that shows
+// them; --prec, its older name, is still taken but not shown by --help.
 void addPrecisionOption(QCommandLineParser& parser);
 void applyPrecisionOption(Program& program, const QCommandLineParser& parser);
 // "229 ФОЦ-1 П14 № 2208"

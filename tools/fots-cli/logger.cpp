@@ -15,8 +15,8 @@ namespace {
 
 int logger(Program& program, const QCommandLineParser& parser, const QStringList& args) {
     if (args.size() != 1)
-        throw UsageError{QStringLiteral("logger takes one logger file")};
-    applyPrecision(program, parser);
+        throw UsageError{QStringLiteral("logger принимает один файл логгера")};
+    applyPrecisionOption(program, parser);
     ReportPage checkedOnly;
     applyReportOptions(parser, checkedOnly);
     // Nothing goes on a line: the engine answers from the file.
@@ -50,7 +50,8 @@ int logger(Program& program, const QCommandLineParser& parser, const QStringList
     const int tab = chosen ? archiveTab(program, parser, file.period) : import.tab;
     // A date range given on the command line narrows the imported records.
     applyDateOptions(program, parser);
-    return outputArchive(program, parser, reader.MissingCount, reader.SwappedCount, reader.LostRecords, tab, args[0]);
+    return outputArchive(program, parser, reader.MissingCount, reader.SwappedCount, reader.LostRecords, tab,
+                         args[0]);
 }
 
 const RegisterCommand registered({QStringLiteral("logger"),

@@ -30,7 +30,7 @@ QString isoDate(const QDate& date) {
 
 int loggerFiles(Program& program, const QCommandLineParser& parser, const QStringList& args) {
     if (args.size() != 1)
-        throw UsageError{QStringLiteral("logger-files takes one folder")};
+        throw UsageError{QStringLiteral("logger-files принимает одну папку")};
     const QString folder = args[0];
     if (!QFileInfo(folder).isDir())
         throw UsageError{QStringLiteral("нет такой папки: ") + folder};

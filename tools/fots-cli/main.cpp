@@ -1,11 +1,13 @@
 #include "app/program.h"
 #include "base/paths.h"
+#include "base/programlocale.h"
 #include "commands.h"
 #include "link.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
@@ -21,21 +23,63 @@ std::vector<Command>& commands() {
 }
 
 namespace {
-// The names of the options that take a value.
+// The names of the options that take a value, and of those among them that may be given empty.
 QSet<QString>& valuedOptions() {
     static QSet<QString> names;
     return names;
 }
+QSet<QString>& emptyValuedOptions() {
+    static QSet<QString> names;
+    return names;
+}
+
+// The parser's own complaints (unknown option, a value given to an option that takes none, a
+// missing value) in the program's language.
+QString parseErrorText(const QCommandLineParser& parser) {
+    const QStringList unknown = parser.unknownOptionNames();
+    if (!unknown.isEmpty()) {
+        QStringList dashed;
+        for (const QString& name : unknown)
+            dashed << (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
+        return QStringLiteral("неизвестный параметр: %1 (см. --help)").arg(dashed.join(QStringLiteral(", ")));
+    }
+    static const QRegularExpression quoted(QStringLiteral("'([^']*)'"));
+    const QString text = parser.errorText();
+    const QString option = quoted.match(text).captured(1);
+    if (text.startsWith(QLatin1String("Unexpected value")))
+        return QStringLiteral("параметр %1 не принимает значения").arg(option);
+    if (text.startsWith(QLatin1String("Missing value")))
+        return missingValueText(option);
+    return QStringLiteral("ошибка в командной строке: ") + text;
+}
+
+// The first option that takes a value and was given an empty one, when it may not be.
+QString emptyValueError(const QCommandLineParser& parser) {
+    for (const QString& name : parser.optionNames()) {
+        if (!valuedOptions().contains(name) || emptyValuedOptions().contains(name))
+            continue;
+        if (parser.values(name).contains(QString()))
+            return missingValueText(QStringLiteral("--") + name);
+    }
+    return {};
+}
 } // namespace
 
-void addOptionOnce(QCommandLineParser& parser, const QCommandLineOption& option) {
+QString missingValueText(const QString& option) {
+    return QStringLiteral("у параметра %1 нет значения").arg(option);
+}
+
+void addOptionOnce(QCommandLineParser& parser, const QCommandLineOption& option, bool emptyValueAllowed) {
     // fots-cli has one parser, so the names it holds can be kept here.
     static QSet<QString> added;
-    if (added.contains(option.names().first()))
+    const QString name = option.names().first();
+    if (added.contains(name))
         return;
-    added.insert(option.names().first());
+    added.insert(name);
     if (!option.valueName().isEmpty())
-        valuedOptions().insert(option.names().first());
+        valuedOptions().insert(name);
+    if (emptyValueAllowed)
+        emptyValuedOptions().insert(name);
     parser.addOption(option);
 }
 
@@ -95,6 +139,9 @@ int main(int argc, char* argv[]) {
     addOptionOnce(parser, {QStringLiteral("home"), QStringLiteral("Program folder holding ДАННЫЕ."),
                            QStringLiteral("DIR")});
     addOptionOnce(parser, {QStringLiteral("json"), QStringLiteral("Machine-readable output.")});
+    addOptionOnce(parser, {fots::kSystemLocaleOption,
+                           QStringLiteral("Show dates and numbers in the system's locale instead of Russian "
+                                          "(also FOTS_LOCALE=system).")});
     addLinkOptions(parser);
     for (const Command& c : list)
         if (c.addOptions)
@@ -102,20 +149,27 @@ int main(int argc, char* argv[]) {
     parser.addPositionalArgument(QStringLiteral("command"),
                                  QStringLiteral("The operation to run (see above)."));
     if (!parser.parse(withEmptyValues(QCoreApplication::arguments()))) {
-        std::fprintf(stderr, "fots-cli: %s\n", qPrintable(parser.errorText()));
+        std::fprintf(stderr, "fots-cli: %s\n", qPrintable(parseErrorText(parser)));
         return kUsage;
     }
     if (parser.isSet(QStringLiteral("help")))
         parser.showHelp(0);
     if (parser.isSet(QStringLiteral("version")))
         parser.showVersion();
+    if (const QString error = emptyValueError(parser); !error.isEmpty()) {
+        std::fprintf(stderr, "fots-cli: %s\n", qPrintable(error));
+        return kUsage;
+    }
+    const QString localeWarning = fots::useProgramLocale(parser.isSet(fots::kSystemLocaleOption));
+    if (!localeWarning.isEmpty())
+        std::fprintf(stderr, "fots-cli: %s\n", qPrintable(localeWarning));
 
     fots::Program program;
     program.home = fots::resolveHome(QCoreApplication::arguments(), QCoreApplication::applicationDirPath());
 
     QStringList args = parser.positionalArguments();
     if (args.isEmpty()) {
-        std::fprintf(stderr, "fots-cli: no command given (see --help)\n");
+        std::fprintf(stderr, "fots-cli: не указана команда (см. --help)\n");
         return kUsage;
     }
     const QString name = args.takeFirst();
@@ -123,7 +177,7 @@ int main(int argc, char* argv[]) {
         std::find_if(list.begin(), list.end(), [&](const Command& c) { return c.name == name; });
     try {
         if (command == list.end())
-            throw UsageError{QStringLiteral("unknown command: ") + name};
+            throw UsageError{QStringLiteral("неизвестная команда: %1 (см. --help)").arg(name)};
         return command->run(program, parser, args);
     } catch (const UsageError& e) {
         std::fprintf(stderr, "fots-cli: %s\n", qPrintable(e.message));

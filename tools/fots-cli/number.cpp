@@ -7,7 +7,7 @@ namespace {
 
 int setNumber(Program& program, const QCommandLineParser& parser, const QStringList& args) {
     if (!args.isEmpty() || !parser.isSet(QStringLiteral("set")))
-        throw UsageError{QStringLiteral("number wants --set N, the new serial number 1..65535")};
+        throw UsageError{QStringLiteral("number требует --set N, новый заводской номер 1..65535")};
     const int number = numberOption(parser, QStringLiteral("set"), 1, 65535);
     Link link(program, parser);
     const int exit = runServiceCommand(program, link, ServiceOp::SetNumber, number);

@@ -52,7 +52,8 @@ QByteArray serialReply(Program& program, Link& link, const QByteArray& frame) {
 int send(Program& program, const QCommandLineParser& parser, const QStringList& args) {
     Tab frame;
     if (args.isEmpty() || !parseHex(args.join(QLatin1Char(' ')), frame))
-        throw UsageError{QStringLiteral("usage: send HEX [--table FILE], e.g. send \"06 E1 16 00 01 02\"")};
+        throw UsageError{
+            QStringLiteral("вызов: send БАЙТЫ [--table ФАЙЛ], например send \"06 E1 16 00 01 02\"")};
     TextGrid table;
     const bool decode = parser.isSet(QStringLiteral("table"));
     if (decode) {

@@ -12,7 +12,8 @@ void addSetOption(QCommandLineParser& parser) {
                   {QStringLiteral("set"),
                    QStringLiteral("config: NAME[@SYSTEM]=VALUE to write (repeatable); number: the new "
                                   "serial number; time: given alone, sets the clock from the computer."),
-                   QStringLiteral("VALUE")});
+                   QStringLiteral("VALUE")},
+                  true);
 }
 
 void addYesOption(QCommandLineParser& parser) {

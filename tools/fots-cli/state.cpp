@@ -22,15 +22,12 @@ void addOptions(QCommandLineParser& parser) {
     addOptionOnce(parser, {QStringLiteral("log"),
                            QStringLiteral("state: append every reading of system 1 to this state file."),
                            QStringLiteral("FILE")});
-    addOptionOnce(parser,
-                  {QStringLiteral("prec"), QStringLiteral("Decimals of floating values, 2..9 (default 2)."),
-                   QStringLiteral("N")});
+    addPrecisionOption(parser);
     addOptionOnce(parser, {QStringLiteral("json"), QStringLiteral("Machine-readable output.")});
 }
 
 int state(Program& program, const QCommandLineParser& parser, const QStringList& args) {
-    if (!args.isEmpty())
-        throw UsageError{QStringLiteral("state takes no arguments")};
+    expectNoArguments(QStringLiteral("state"), args);
     const int count = numberOption(parser, QStringLiteral("count"), 1, 1000000);
     const int interval = numberOption(parser, QStringLiteral("interval"), 1, 60);
     applyPrecisionOption(program, parser);
@@ -91,7 +88,7 @@ int state(Program& program, const QCommandLineParser& parser, const QStringList&
 const RegisterCommand registeredState(
     {QStringLiteral("state"),
      QStringLiteral("read the device state: the names and values of every state tab [--count N --interval S "
-                    "--log FILE --prec N]"),
+                    "--log FILE --precision N]"),
      addOptions, state});
 } // namespace
 } // namespace fots::cli

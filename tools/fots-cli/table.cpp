@@ -22,11 +22,11 @@ void addOptions(QCommandLineParser& parser) {
 
 int intOption(const QCommandLineParser& parser, const QString& name) {
     if (!parser.isSet(name))
-        throw UsageError{QStringLiteral("table encode needs --%1").arg(name)};
+        throw UsageError{QStringLiteral("table encode требует --%1").arg(name)};
     bool ok = false;
     const int v = parser.value(name).toInt(&ok);
     if (!ok)
-        throw UsageError{QStringLiteral("--%1 is not a whole number: %2").arg(name, parser.value(name))};
+        throw UsageError{QStringLiteral("--%1: \"%2\" - не целое число").arg(name, parser.value(name))};
     return v;
 }
 
@@ -41,7 +41,7 @@ TextGrid loadTable(const QString& fileName) {
 Tab hexArgument(const QStringList& parts) {
     Tab frame;
     if (!parseHex(parts.join(QLatin1Char(' ')), frame))
-        throw UsageError{QStringLiteral("not a hex byte string: %1").arg(parts.join(QLatin1Char(' ')))};
+        throw UsageError{QStringLiteral("не шестнадцатеричные байты: %1").arg(parts.join(QLatin1Char(' ')))};
     return frame;
 }
 
@@ -52,7 +52,7 @@ void printLines(const QStringList& lines) {
 
 int table(Program&, const QCommandLineParser& parser, const QStringList& args) {
     const QString usage =
-        QStringLiteral("usage: table encode FILE --type T --number N | table decode FILE HEX");
+        QStringLiteral("вызов: table encode ФАЙЛ --type T --number N | table decode ФАЙЛ БАЙТЫ");
     if (args.size() < 2)
         throw UsageError{usage};
     const bool json = parser.isSet(QStringLiteral("json"));

@@ -8,7 +8,8 @@ namespace {
 int setTime(Program& program, const QCommandLineParser& parser, const QStringList& args) {
     if (!args.isEmpty() || !parser.isSet(QStringLiteral("set")) ||
         !parser.value(QStringLiteral("set")).isEmpty())
-        throw UsageError{QStringLiteral("time wants --set alone: the clock is set from the computer's")};
+        throw UsageError{
+            QStringLiteral("time принимает только --set без значения: часы ставятся по часам компьютера")};
     Link link(program, parser);
     return runServiceCommand(program, link, ServiceOp::SetDateTime);
 }

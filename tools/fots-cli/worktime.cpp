@@ -13,7 +13,7 @@ void addOptions(QCommandLineParser& parser) {
 
 int worktime(Program& program, const QCommandLineParser& parser, const QStringList& args) {
     if (!args.isEmpty() || !parser.isSet(QStringLiteral("reset")))
-        throw UsageError{QStringLiteral("worktime wants --reset")};
+        throw UsageError{QStringLiteral("worktime требует --reset")};
     Link link(program, parser);
     return runServiceCommand(program, link, ServiceOp::RestartWorkTime);
 }
