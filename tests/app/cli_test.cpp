@@ -225,8 +225,9 @@ TEST_F(CliTest, AMissingPortIsToldApartFromASilentDevice) {
     EXPECT_GT(silent.requests(), 0);
 }
 
-// Dates and numbers are Russian under the C locale; the option or the environment variable
-// follow the system's locale instead.
+// Dates and numbers are Russian under the C locale, on screen and in the archive's text file,
+// byte for byte what a Russian system writes; the option or the environment variable follow the
+// system's locale instead.
 TEST_F(CliTest, DatesAndNumbersAreRussianUnlessTheSystemLocaleIsAskedFor) {
     test::SimProcess sim;
     ASSERT_TRUE(sim.start({"--type", "229", "--number", "2208", "--seed", "7"}));
@@ -234,42 +235,56 @@ TEST_F(CliTest, DatesAndNumbersAreRussianUnlessTheSystemLocaleIsAskedFor) {
     c.insert("LC_ALL", "C");
     c.insert("LANG", "C");
     c.remove("FOTS_LOCALE");
-    QProcessEnvironment system = c;
-    system.insert("FOTS_LOCALE", "system");
+    QProcessEnvironment russianSystem = c;
+    russianSystem.insert("LC_ALL", "ru_RU.UTF-8");
+    QProcessEnvironment followSystem = c;
+    followSystem.insert("FOTS_LOCALE", "system");
     const QLocale russian(QLocale::Russian, QLocale::Russia);
+    // Closed days only: today's record still grows between the runs.
+    const QDate first = QDate::currentDate().addDays(-3), last = QDate::currentDate().addDays(-1);
     struct Case {
-        const char* what;
+        const char* file;
         QStringList options;
         QProcessEnvironment environment;
         QLocale locale;
     } cases[] = {
-        {"default", {}, c, russian},
-        {"--system-locale", {"--system-locale"}, c, QLocale::c()},
-        {"FOTS_LOCALE=system", {}, system, QLocale::c()},
+        {"c", {}, c, russian},
+        {"ru", {}, russianSystem, russian},
+        {"option", {"--system-locale"}, c, QLocale::c()},
+        {"variable", {}, followSystem, QLocale::c()},
     };
     for (const Case& k : cases) {
-        SCOPED_TRACE(k.what);
-        const CliRun run = runCli(QStringList{"archive", "--port", sim.line, "--kind", "day", "--preset",
-                                              "день", "--home", home.path()} +
-                                      k.options,
-                                  k.environment);
+        SCOPED_TRACE(k.file);
+        const CliRun run =
+            runCli(QStringList{"archive", "--port", sim.line, "--kind", "day", "--from",
+                               first.toString("dd.MM.yyyy"), "--to", last.toString("dd.MM.yyyy"), "--home",
+                               home.path(), "--out", homePath(k.file)} +
+                       k.options,
+                   k.environment);
         ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
         QLocale::setDefault(k.locale);
         QStringList days;
-        for (int back = 0; back < 3; ++back)
-            days << FormatDateTime(QStringLiteral("dd mmmm yyyyг."),
-                                   QDateTime(QDate::currentDate().addDays(-back), QTime(0, 0)));
+        for (QDate d = last; d >= first; d = d.addDays(-1))
+            days << FormatDateTime(QStringLiteral("dd mmmm yyyyг."), QDateTime(d, QTime(0, 0)));
         const QString point = k.locale.decimalPoint();
         const QString otherPoint = point == "," ? "." : ",";
-        ASSERT_GT(run.lines.size(), 2);
-        for (const QString& row : run.lines.mid(2)) {
-            const QStringList cells = row.split('\t');
-            EXPECT_TRUE(days.contains(cells[0]))
-                << cells[0].toStdString() << " " << days.join('|').toStdString();
+        ASSERT_EQ(run.lines.size(), 2 + days.size());
+        for (int row = 0; row < days.size(); ++row) {
+            const QStringList cells = run.lines[2 + row].split('\t');
+            EXPECT_EQ(cells[0], days[row]);
             EXPECT_TRUE(cells[2].contains(point)) << cells[2].toStdString();
-            EXPECT_FALSE(cells.mid(1).join('\t').contains(otherPoint)) << row.toStdString();
+            EXPECT_FALSE(cells.mid(1).join('\t').contains(otherPoint)) << run.lines[2 + row].toStdString();
         }
+        const TextReadResult saved = readTextLines(homePath(QString(k.file) + ".txt"));
+        ASSERT_TRUE(saved.ok) << saved.error.toStdString();
+        EXPECT_TRUE(saved.lines.join('\n').contains(days.first())) << saved.lines.join('\n').toStdString();
     }
+    auto bytes = [this](const char* file) {
+        QFile f(homePath(QString(file) + ".txt"));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    EXPECT_EQ(bytes("c"), bytes("ru"));
+    EXPECT_NE(bytes("c"), bytes("option"));
 }
 
 // The decimals have one option in every command that takes them; its older name still works
