@@ -114,6 +114,12 @@ public:
         ReadResult result;
         QElapsedTimer clock;
         clock.start();
+        // A port that is not there, or not to be opened, is said as such, not as a silent device.
+        if (links_.engine().linkPage == LinkPage::Com && !links_.port().open()) {
+            result.ok = false;
+            result.failure = links_.port().lastError();
+            return result;
+        }
         program_.CurType = job.device.type;
         program_.CurNo = job.device.number;
         WorkerStatus status;

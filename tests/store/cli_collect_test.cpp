@@ -210,16 +210,21 @@ TEST_F(CliCollect, ASilentDeviceFailsAloneAndTheRunSaysSo) {
     ASSERT_TRUE(silent.bind(QHostAddress::LocalHost, 0));
     const QString list =
         deviceList({{"школа", school.link, "229:2208", "day"},
-                    {"пустырь", QStringLiteral("udp:127.0.0.1:%1").arg(silent.localPort()), "227:5", "day"}});
+                    {"пустырь", QStringLiteral("udp:127.0.0.1:%1").arg(silent.localPort()), "227:5", "day"},
+                    {"гараж", "/dev/nonexistent-port", "229:7", "day"}});
     const CliRun run = runCli(base(list) << "--parallel"
                                          << "2");
     EXPECT_EQ(run.exitCode, 1) << run.errors.toStdString();
-    ASSERT_EQ(run.lines.size(), 3) << run.lines.join('\n').toStdString();
+    ASSERT_EQ(run.lines.size(), 4) << run.lines.join('\n').toStdString();
     EXPECT_TRUE(run.lines.contains(
         QStringLiteral("пустырь\tОШИБКА: НЕТ СВЯЗИ (udp:127.0.0.1:%1, 227:5)").arg(silent.localPort())))
         << run.lines.join('\n').toStdString();
-    EXPECT_EQ(run.lines[2],
-              QStringLiteral("итого: устройств 2, собрано 1, с ошибкой 1, записей новых 62, обновлено 0"));
+    // A port that is not there is no silent device.
+    EXPECT_TRUE(run.lines.contains(QStringLiteral("гараж\tОШИБКА: нет порта /dev/nonexistent-port: такого "
+                                                  "устройства нет (/dev/nonexistent-port, 229:7)")))
+        << run.lines.join('\n').toStdString();
+    EXPECT_EQ(run.lines[3],
+              QStringLiteral("итого: устройств 3, собрано 1, с ошибкой 2, записей новых 62, обновлено 0"));
 }
 
 TEST_F(CliCollect, WrongUsageIsRefusedBeforeAnyWork) {

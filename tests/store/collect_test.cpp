@@ -192,10 +192,18 @@ TEST_F(Fleet, ASilentAndAVanishingDeviceLeaveTheOthersCollected) {
     const Run run = collect();
     EXPECT_EQ(run.summary.succeeded, 2);
     EXPECT_EQ(run.summary.failed, 3);
-    for (const char* failed : {"баня", "котельная 1", "котельная 2"}) {
-        SCOPED_TRACE(failed);
-        EXPECT_FALSE(run.outcomes.at(QString::fromUtf8(failed)).ok);
-        EXPECT_EQ(run.outcomes.at(QString::fromUtf8(failed)).failure, QStringLiteral("НЕТ СВЯЗИ"));
+    // The device read when the line is cut finds no answer; the one after it finds the port gone.
+    const struct {
+        const char* name;
+        const char* failure;
+    } failed[] = {
+        {"баня", "НЕТ СВЯЗИ"}, {"котельная 1", "НЕТ СВЯЗИ"}, {"котельная 2", "нет порта /dev/pts/"}};
+    for (const auto& f : failed) {
+        SCOPED_TRACE(f.name);
+        const DeviceOutcome& outcome = run.outcomes.at(QString::fromUtf8(f.name));
+        EXPECT_FALSE(outcome.ok);
+        EXPECT_TRUE(outcome.failure.startsWith(QString::fromUtf8(f.failure)))
+            << outcome.failure.toStdString();
     }
     expectStoredAsSimulated({2, 3});
     ArhDatabase db(options.db);
