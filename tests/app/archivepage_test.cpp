@@ -433,6 +433,31 @@ TEST_F(ArchivePageTest, FromDbShowsTheStoredRowsOfTheChosenDevice) {
     EXPECT_TRUE(dialogs.messages[0].contains(QStringLiteral("postgresql"))) << dialogs.messages[0].toStdString();
 }
 
+// The report's line spacing and printer are at hand on this page too: the spacing button
+// cycles the print page's value and shows it; the printer button opens the printer choice.
+TEST_F(ArchivePageTest, SpacingAndPrinterButtonsServeThePrintSettings) {
+    open(229, false);
+    auto* spacing = find<QToolButton>(QStringLiteral("Bint"));
+    auto* settings = find<QSpinBox>(QStringLiteral("SEint"));
+    settings->setValue(1);
+    EXPECT_EQ(spacing->text(), QStringLiteral("1"));
+    QStringList shown;
+    for (int expected : {2, -1, 0, 1}) {
+        spacing->click();
+        EXPECT_EQ(settings->value(), expected);
+        shown << spacing->text();
+    }
+    EXPECT_EQ(shown, (QStringList{"2", "-1", "0", "1"}));
+
+    QStringList opened;
+    dialogs.onExec = [&opened](QDialog& d) {
+        opened << d.objectName();
+        return int(QDialog::Rejected);
+    };
+    find<QToolButton>(QStringLiteral("BBspa"))->click();
+    EXPECT_EQ(opened, QStringList{QStringLiteral("PrinterSetup")});
+}
+
 // A double click on an error cell decodes it: the system error of the tab's system, or the
 // device error; another column decodes nothing.
 TEST_F(ArchivePageTest, DoubleClickOnAnErrorCellDecodesItsCode) {
