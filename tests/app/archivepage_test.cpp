@@ -35,6 +35,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLineSeries>
+#include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -456,6 +457,32 @@ TEST_F(ArchivePageTest, SpacingAndPrinterButtonsServeThePrintSettings) {
     };
     find<QToolButton>(QStringLiteral("BBspa"))->click();
     EXPECT_EQ(opened, QStringList{QStringLiteral("PrinterSetup")});
+}
+
+// The page as the README shows it: a month of a two-system calculator's daily records at a
+// laptop's screen size, the table with at least ten rows in view above its chart. With
+// FOTS_SCREENSHOTS=DIR the window is saved there as archive-page.png (scripts/screenshots).
+TEST_F(ArchivePageTest, MonthAtALaptopsSizeShowsTheTableAboveItsChart) {
+    open(229);
+    window->resize(1366, 768);
+    choosePreset(kPresetMonth);
+    chooseTab(1); // "СУТ 1-Я  РАЗНОСТЬ"
+    click(QStringLiteral("BBread"));
+    ASSERT_GT(rows().rowCount(), 10);
+    QTest::qWait(50);
+    auto* view = find<QTableView>(QStringLiteral("SGa"));
+    const int rowHeight = view->rowHeight(0);
+    ASSERT_GT(rowHeight, 0);
+    EXPECT_GE(view->viewport()->height() / rowHeight, 10);
+    QWidget* chart = find<QWidget>(QStringLiteral("Pchart"));
+    EXPECT_TRUE(chart->isVisible());
+    EXPECT_GE(chart->mapTo(window.get(), QPoint(0, 0)).y(), view->mapTo(window.get(), QPoint(0, view->height())).y());
+    const QPixmap picture = window->grab();
+    EXPECT_EQ(picture.size(), window->size());
+    if (const QString shots = qEnvironmentVariable("FOTS_SCREENSHOTS"); !shots.isEmpty()) {
+        QDir().mkpath(shots);
+        EXPECT_TRUE(picture.save(QDir(shots).filePath(QStringLiteral("archive-page.png"))));
+    }
 }
 
 // A double click on an error cell decodes it: the system error of the tab's system, or the

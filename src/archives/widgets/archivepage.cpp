@@ -239,8 +239,13 @@ void ArchivePage::build() {
     buttons->setObjectName(QStringLiteral("TBa"));
     buttons->setAccessibleName(QStringLiteral("действия с архивом"));
     buttons->setIconSize(QSize(16, 16));
-    for (QToolButton* b : {BBread, BBstop, BBsave, BBload, BBcsv, BBtolm, BBprint, Bint, BBspa})
+    for (QToolButton* b : {BBread, BBstop, BBsave, BBload, BBcsv, BBtolm, BBprint})
         buttons->addWidget(b);
+    auto* spacingLabel = new QLabel(QStringLiteral("интервал:"), this);
+    spacingLabel->setBuddy(Bint);
+    buttons->addWidget(spacingLabel);
+    buttons->addWidget(Bint);
+    buttons->addWidget(BBspa);
 
     // The archive database the collection fills: a stored device's archive for the dates.
     AfromDb = new QAction(QIcon::fromTheme(QStringLiteral("network-server"),
@@ -255,6 +260,7 @@ void ArchivePage::build() {
     CBdb->setAccessibleName(CBdb->toolTip());
     CBdb->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     CBdb->setMinimumContentsLength(14);
+    CBdb->setPlaceholderText(QStringLiteral("нет устройств в базе"));
     EDb = new QLineEdit(this);
     EDb->setObjectName(QStringLiteral("EDb"));
     EDb->setPlaceholderText(QStringLiteral("ДАННЫЕ/архивы.sqlite"));
