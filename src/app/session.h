@@ -91,6 +91,10 @@ public:
     void announceErrorCell(int tag, int system, int code) { emit errorDecodingWanted(tag, system, code); }
     // NumFmt changed (the archive page's precision): the displays of values follow.
     void announceNumberFormatChanged() { emit numberFormatChanged(); }
+    // The archive page's buttons of the report settings, which the print page keeps.
+    void askLineSpacingStep() { emit lineSpacingStepWanted(); }
+    void askPrinterChoice() { emit printerChoiceWanted(); }
+    void announceLineSpacing(int spacing) { emit lineSpacingChanged(spacing); }
 
     // --- The terminal memo ---------------------------------------------------------------
     // Appends to the memo at its end (the exchange log, dumps), without separators of its own.
@@ -127,6 +131,9 @@ signals:
     void archiveShown(int tab);
     void errorDecodingWanted(int tag, int system, int code);
     void numberFormatChanged();
+    void lineSpacingStepWanted();
+    void printerChoiceWanted();
+    void lineSpacingChanged(int spacing);
     void busyStarted();
     void idle();
     void linkPageChanged(fots::LinkPage page);

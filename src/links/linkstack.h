@@ -34,7 +34,14 @@ public:
     // takes it away.
     void setLogger(LoggerSource* logger) { engine_.logger = logger; }
 
+    // Dials through the modem and waits, dispatching events, until the call is answered, fails
+    // (the modem's answer went to the status) or `timeoutMs` passes (the call still dialling is
+    // given up by closing the port).
+    enum class DialOutcome { Connected, Failed, NoAnswer };
+    DialOutcome dial(const DialPlan& plan, int timeoutMs);
+
 private:
+    Program& program_;
     SerialPort port_;
     UdpLink udp_;
     Imitation imitation_;

@@ -492,4 +492,10 @@ QString LoadArhFromDb(Program& program, const DbTarget& target, int type, int nu
     return error.isEmpty() ? LoadArhFromDb(program, db, type, number, kind, begin, end) : error;
 }
 
+std::pair<int, int> shownDays(const Program& program) {
+    if (program.AllRecords)
+        return {kRecordDayOffset - 65536, kRecordDayOffset + 65536};
+    return {program.ArhBegin, program.ArhEnd};
+}
+
 } // namespace fots

@@ -15,6 +15,7 @@
 #include <QString>
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace fots {
@@ -107,6 +108,9 @@ private:
 // error; an empty result is not.
 QString LoadArhFromDb(Program& program, ArhDatabase& db, int type, int number, TArhiveType kind, int begin,
                       int end);
+// The days the archive table shows: ArhBegin..ArhEnd, or every stored day with "все записи".
+std::pair<int, int> shownDays(const Program& program);
+
 // The same with a database of its own, opened for the call (the window's "из базы": the
 // program's SQLite file is defaultDbTarget(program)).
 QString LoadArhFromDb(Program& program, const DbTarget& target, int type, int number, TArhiveType kind,

@@ -49,6 +49,23 @@ std::optional<UdpAddress> udpAddressOf(const QString& link) {
     return a;
 }
 
+struct ModemAddress {
+    QString port;
+    QString phone;
+};
+
+// "modem:PORT:PHONE"; nullopt for other links. The phone may carry the modem's dialling
+// letters (W, P, T, commas) but no colon, so the last colon ends the port.
+std::optional<ModemAddress> modemAddressOf(const QString& link) {
+    if (!link.startsWith(QLatin1String("modem:")))
+        return std::nullopt;
+    const QString rest = link.mid(6);
+    const qsizetype colon = rest.lastIndexOf(QLatin1Char(':'));
+    if (colon < 0)
+        return ModemAddress{rest, QString()};
+    return ModemAddress{rest.left(colon).trimmed(), rest.mid(colon + 1).trimmed()};
+}
+
 // A device's reading: what the calling thread knows before, and what the worker brings back.
 struct ReadJob {
     std::size_t index = 0;
@@ -104,20 +121,32 @@ public:
             engine.ipAddress = udp->host;
             engine.ipPort = udp->port;
         } else {
-            engine.linkPage = LinkPage::Com;
-            links_.port().setPortName(link);
+            const auto modem = modemAddressOf(link);
+            engine.linkPage = modem ? LinkPage::Modem : LinkPage::Com;
+            links_.port().setPortName(modem ? modem->port : link);
             links_.port().setBaudRate(options.baud);
         }
     }
+    ~LinkReader() { hangUp(); }
 
     ReadResult read(const ReadJob& job, const std::function<void(const QString&)>& progress) {
         ReadResult result;
         QElapsedTimer clock;
         clock.start();
         // A port that is not there, or not to be opened, is said as such, not as a silent device.
-        if (links_.engine().linkPage == LinkPage::Com && !links_.port().open()) {
+        if (links_.engine().linkPage != LinkPage::Net && !links_.port().open()) {
             result.ok = false;
             result.failure = links_.port().lastError();
+            return result;
+        }
+        if (const auto modem = modemAddressOf(job.device.link); modem && !call(modem->phone)) {
+            result.ok = false;
+            result.failure = lineStatus_.failure.isEmpty()
+                                 ? QStringLiteral("модем не ответил на вызов %1 за %2 с")
+                                       .arg(modem->phone)
+                                       .arg(kDialTimeoutMs / 1000)
+                                 : lineStatus_.failure;
+            result.seconds = clock.nsecsElapsed() / 1e9;
             return result;
         }
         program_.CurType = job.device.type;
@@ -168,6 +197,28 @@ public:
     }
 
 private:
+    // The longest a modem may take to answer a dial.
+    static constexpr int kDialTimeoutMs = 90000;
+
+    // A call to `phone` is up: devices behind one modem share the call.
+    bool call(const QString& phone) {
+        if (program_.ModemState == kModemConnected && !links_.modem().lineLost() && phone == phone_)
+            return true;
+        hangUp();
+        lineStatus_.failure.clear();
+        DialPlan plan;
+        plan.phone = phone;
+        if (links_.dial(plan, kDialTimeoutMs) != LinkStack::DialOutcome::Connected)
+            return false;
+        phone_ = phone;
+        return true;
+    }
+    void hangUp() {
+        if (program_.ModemState == kModemConnected)
+            links_.modem().AdisconExecute();
+        phone_.clear();
+    }
+
     // From a day before the newest record stored (a record the device rewrote is read again)
     // to today; the whole ring when nothing is stored.
     void setRange(TArhiveType kind, std::optional<int> newest) {
@@ -184,6 +235,7 @@ private:
     Program program_;
     WorkerStatus lineStatus_; // texts of the modem dialogue and raw receive path, unused here
     LinkStack links_;         // the worker's own: port, UDP client and engine live in its thread
+    QString phone_;           // the modem's call is up to this number
 };
 
 } // namespace
@@ -191,6 +243,8 @@ private:
 QString linkKey(const QString& link) {
     if (const auto udp = udpAddressOf(link))
         return QStringLiteral("udp:%1:%2").arg(udp->host.toLower()).arg(udp->port);
+    if (const auto modem = modemAddressOf(link))
+        return modem->port; // one modem calls one number at a time
     return link;
 }
 
@@ -216,10 +270,12 @@ QString LoadDeviceList(const QString& fileName, std::vector<CollectDevice>& devi
         if (d.name.isEmpty())
             return fail(QStringLiteral("нет имени устройства"));
         if (d.link.isEmpty())
-            return fail(QStringLiteral("нет линии (путь порта или udp:АДРЕС[:ПОРТ])"));
+            return fail(QStringLiteral("нет линии (путь порта, udp:АДРЕС[:ПОРТ] или modem:ПОРТ:ТЕЛЕФОН)"));
         if (const auto udp = udpAddressOf(d.link);
             udp && (udp->host.isEmpty() || udp->port < 1 || udp->port > 65535))
             return fail(QStringLiteral("неверный адрес UDP: ") + d.link);
+        if (const auto modem = modemAddressOf(d.link); modem && (modem->port.isEmpty() || modem->phone.isEmpty()))
+            return fail(QStringLiteral("линия модема не вида modem:ПОРТ:ТЕЛЕФОН: ") + d.link);
         const QStringList parts = address.split(QLatin1Char(':'));
         bool typeOk = false, numberOk = false;
         d.type = parts.value(0).toInt(&typeOk);

@@ -1,11 +1,11 @@
 #pragma once
 // Collecting the new archive records of a fleet of calculators into the archive database.
 //
-// Devices on one link (a serial line, or a UDP address with calculators behind it) are read
-// one after another; different links are read at the same time, one worker thread per link,
-// at most `parallel` at once. The exchange engine is synchronous and waits by dispatching the
-// events of its own thread, so each worker builds its own Program, port, UDP client and
-// engine inside its thread, and nothing of a worker is shared. The database is written by
+// Devices on one link (a serial line, a UDP address with calculators behind it, or a modem that
+// dials each device's number in turn) are read one after another; different links are read at
+// the same time, one worker thread per link, at most `parallel` at once. The exchange engine is
+// synchronous and waits by dispatching the events of its own thread, so each worker builds its
+// own Program, port, UDP client and engine inside its thread, and nothing of a worker is shared. The database is written by
 // the calling thread only (one connection, one transaction per device), which also keeps
 // SQLite free of competing writers.
 
@@ -23,7 +23,7 @@ namespace fots {
 // One line of the device list.
 struct CollectDevice {
     QString name;
-    QString link; // a serial port path, or udp:HOST[:PORT]
+    QString link; // a serial port path, udp:HOST[:PORT], or modem:PORT:PHONE
     int type = 0;
     int number = 0;
     bool daily = true;

@@ -13,13 +13,21 @@
 #include "base/dates.h"
 #include "base/format.h"
 #include "devices/errors.h"
+#include "processes.h"
 #include "simdescribe.h"
+#include "base/gridfile.h"
 
 #include <QAbstractItemModel>
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChartView>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QDateEdit>
 #include <QFile>
 #include <QFileInfo>
@@ -27,7 +35,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLineSeries>
+#include <QPixmap>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -36,6 +46,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeWidget>
 
 namespace fots {
 namespace {
@@ -281,10 +292,29 @@ TEST_F(ArchivePageTest, SavedArchiveLoadsBackAsTheSameTableAndExportsAsCsv) {
     EXPECT_TRUE(dialogs.messages.last().contains(QStringLiteral("нет такого.Arh")));
 }
 
+// The rows of an archive fots-cli printed with --json.
+QList<QStringList> jsonRows(const test::CliRun& run) {
+    QList<QStringList> rows;
+    const QJsonObject o = QJsonDocument::fromJson(run.lines.value(0).toUtf8()).object();
+    for (const QJsonValue& row : o[QStringLiteral("rows")].toArray()) {
+        QStringList cells;
+        for (const QJsonValue& cell : row.toArray())
+            cells << cell.toString();
+        rows << cells;
+    }
+    return rows;
+}
+
+// The logger window closed with "открыть файл" but no file selected: the open dialog asks.
 TEST_F(ArchivePageTest, LoggerImportFillsTheDeviceAndTheTable) {
     open(234, false);
     const sim::LoggerWriteResult logger = sim::writeLoggerFile(*device, sim::ArchiveKind::Day, home.path());
     ASSERT_TRUE(logger.error.isEmpty()) << logger.error.toStdString();
+    dialogs.onExec = [](QDialog& window) {
+        EXPECT_EQ(window.objectName(), QStringLiteral("FTOLM"));
+        window.accept();
+        return window.result();
+    };
     dialogs.files.push_back(logger.path);
     click(QStringLiteral("BBtolm"));
     EXPECT_TRUE(dialogs.fileStarts.value(0).endsWith(QStringLiteral("ДАННЫЕ/АРХИВЫ/TOLM-1")));
@@ -304,6 +334,155 @@ TEST_F(ArchivePageTest, LoggerImportFillsTheDeviceAndTheTable) {
     click(QStringLiteral("BBtolm"));
     EXPECT_EQ(table(), before);
     EXPECT_TRUE(statusText().endsWith(QStringLiteral(" - не опознан как архивный")));
+
+    // The logger window closed otherwise: nothing is asked and nothing changes.
+    dialogs.onExec = [](QDialog& window) {
+        window.reject();
+        return window.result();
+    };
+    const int fileDialogs = dialogs.fileCaptions.size();
+    click(QStringLiteral("BBtolm"));
+    EXPECT_EQ(dialogs.fileCaptions.size(), fileDialogs);
+    EXPECT_EQ(table(), before);
+}
+
+// The file chosen in the logger window as its user chooses it (the program's logger folder,
+// a click on the file, "открыть файл") is imported: the table is the one fots-cli prints for
+// the same file.
+TEST_F(ArchivePageTest, FileOpenedInTheLoggerWindowImportsAsTheCommandLineDoes) {
+    open(229, false);
+    const QString folder = homePath(QStringLiteral("ДАННЫЕ/АРХИВЫ/TOLM-1"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const sim::LoggerWriteResult logger = sim::writeLoggerFile(*device, sim::ArchiveKind::Hour, folder);
+    ASSERT_TRUE(logger.error.isEmpty()) << logger.error.toStdString();
+    dialogs.onExec = [](QDialog& window) {
+        window.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+        window.findChild<QPushButton*>(QStringLiteral("BitBtn1"))->click();
+        auto* files = window.findChild<QTreeWidget*>(QStringLiteral("LVc"));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return files->topLevelItemCount() == 1 && files->topLevelItem(0)->checkState(0) == Qt::Unchecked; }));
+        QTreeWidgetItem* item = files->topLevelItem(0);
+        if (item) { // a click on the file: it becomes the selected one and is ticked
+            files->setCurrentItem(item);
+            emit files->itemClicked(item, 0);
+            EXPECT_EQ(item->checkState(0), Qt::Checked);
+        }
+        window.findChild<QAction*>(QStringLiteral("AfileDLOpen"))->trigger();
+        return window.result();
+    };
+    click(QStringLiteral("BBtolm"));
+    EXPECT_TRUE(dialogs.fileCaptions.isEmpty()); // no open dialog: the window named the file
+    EXPECT_EQ(program.CurType, 229);
+    EXPECT_TRUE(statusText().endsWith(QStringLiteral(" - прочитан"))) << statusText().toStdString();
+
+    const test::CliRun cli = test::runCli({"logger", logger.path, "--home", home.path(), "--json"});
+    ASSERT_EQ(cli.exitCode, 0) << cli.errors.toStdString();
+    const QList<QStringList> expected = jsonRows(cli);
+    ASSERT_GT(expected.size(), 100);
+    EXPECT_EQ(table().mid(2), expected);
+}
+
+// "из базы" shows what a collection stored for a device chosen among the stored ones: the
+// device becomes the window's, and the table is the one fots-cli shows from the database.
+TEST_F(ArchivePageTest, FromDbShowsTheStoredRowsOfTheChosenDevice) {
+    test::SimProcess stored;
+    ASSERT_TRUE(stored.start({"--type", "234", "--number", "7", "--seed", "7", "--udp", "0"}));
+    const QString list = homePath(QStringLiteral("приборы.txt"));
+    TextGrid grid(2, 4);
+    const QStringList cells = {QStringLiteral("имя"),   QStringLiteral("линия"),
+                               QStringLiteral("адрес"), QStringLiteral("архивы"),
+                               QStringLiteral("баня"),  QStringLiteral("udp:") + stored.line,
+                               QStringLiteral("234:7"), QStringLiteral("day")};
+    for (int i = 0; i < cells.size(); ++i)
+        grid.setCell(i / 4, i % 4, cells[i]);
+    SaveGridFile(grid, list, QLatin1Char('\t'));
+    const test::CliRun collect =
+        test::runCli({"collect", "--devices", list, "--home", home.path(), "--timeout", "500"});
+    ASSERT_EQ(collect.exitCode, 0) << collect.errors.toStdString();
+
+    open(229); // another device on the window's line
+    auto* devices = find<QComboBox>(QStringLiteral("CBdb"));
+    ASSERT_EQ(devices->count(), 1);
+    EXPECT_TRUE(devices->currentText().contains(QStringLiteral("№ 7")));
+    EXPECT_TRUE(devices->currentText().contains(QStringLiteral("баня")));
+    devices->setCurrentIndex(0);
+    choosePreset(kPresetAllRecords);
+    seen.clear();
+    click(QStringLiteral("BBdb"));
+    EXPECT_EQ(program.CurType, 234);
+    EXPECT_EQ(program.CurNo, 7);
+    EXPECT_EQ(find<QLineEdit>(QStringLiteral("ENo"))->text(), QStringLiteral("7"));
+    EXPECT_EQ(seen.size(), 0); // nothing was asked on the line
+    EXPECT_TRUE(statusText().endsWith(QStringLiteral("архив из базы: записей 366"))) << statusText().toStdString();
+
+    const test::CliRun cli = test::runCli({"archive", "--from-db", "--address", "234:7", "--kind", "day",
+                                           "--preset", "все записи", "--home", home.path(), "--json"});
+    ASSERT_EQ(cli.exitCode, 0) << cli.errors.toStdString();
+    const QList<QStringList> expected = jsonRows(cli);
+    ASSERT_EQ(expected.size(), 366);
+    EXPECT_EQ(table().mid(2), expected);
+
+    // A database that cannot be opened says so and leaves the table.
+    const QList<QStringList> before = table();
+    auto* address = find<QLineEdit>(QStringLiteral("EDb"));
+    address->setText(QStringLiteral("postgresql://"));
+    emit address->editingFinished();
+    dialogs.messages.clear();
+    click(QStringLiteral("BBdb"));
+    EXPECT_EQ(table(), before);
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(dialogs.messages[0].contains(QStringLiteral("postgresql"))) << dialogs.messages[0].toStdString();
+}
+
+// The report's line spacing and printer are at hand on this page too: the spacing button
+// cycles the print page's value and shows it; the printer button opens the printer choice.
+TEST_F(ArchivePageTest, SpacingAndPrinterButtonsServeThePrintSettings) {
+    open(229, false);
+    auto* spacing = find<QToolButton>(QStringLiteral("Bint"));
+    auto* settings = find<QSpinBox>(QStringLiteral("SEint"));
+    settings->setValue(1);
+    EXPECT_EQ(spacing->text(), QStringLiteral("1"));
+    QStringList shown;
+    for (int expected : {2, -1, 0, 1}) {
+        spacing->click();
+        EXPECT_EQ(settings->value(), expected);
+        shown << spacing->text();
+    }
+    EXPECT_EQ(shown, (QStringList{"2", "-1", "0", "1"}));
+
+    QStringList opened;
+    dialogs.onExec = [&opened](QDialog& d) {
+        opened << d.objectName();
+        return int(QDialog::Rejected);
+    };
+    find<QToolButton>(QStringLiteral("BBspa"))->click();
+    EXPECT_EQ(opened, QStringList{QStringLiteral("PrinterSetup")});
+}
+
+// The page as the README shows it: a month of a two-system calculator's daily records at a
+// laptop's screen size, the table with at least ten rows in view above its chart. With
+// FOTS_SCREENSHOTS=DIR the window is saved there as archive-page.png (scripts/screenshots).
+TEST_F(ArchivePageTest, MonthAtALaptopsSizeShowsTheTableAboveItsChart) {
+    open(229);
+    window->resize(1366, 768);
+    choosePreset(kPresetMonth);
+    chooseTab(1); // "СУТ 1-Я  РАЗНОСТЬ"
+    click(QStringLiteral("BBread"));
+    ASSERT_GT(rows().rowCount(), 10);
+    QTest::qWait(50);
+    auto* view = find<QTableView>(QStringLiteral("SGa"));
+    const int rowHeight = view->rowHeight(0);
+    ASSERT_GT(rowHeight, 0);
+    EXPECT_GE(view->viewport()->height() / rowHeight, 10);
+    QWidget* chart = find<QWidget>(QStringLiteral("Pchart"));
+    EXPECT_TRUE(chart->isVisible());
+    EXPECT_GE(chart->mapTo(window.get(), QPoint(0, 0)).y(), view->mapTo(window.get(), QPoint(0, view->height())).y());
+    const QPixmap picture = window->grab();
+    EXPECT_EQ(picture.size(), window->size());
+    if (const QString shots = qEnvironmentVariable("FOTS_SCREENSHOTS"); !shots.isEmpty()) {
+        QDir().mkpath(shots);
+        EXPECT_TRUE(picture.save(QDir(shots).filePath(QStringLiteral("archive-page.png"))));
+    }
 }
 
 // A double click on an error cell decodes it: the system error of the tab's system, or the

@@ -48,6 +48,9 @@ public:
     std::unique_ptr<Progress> progress(QWidget*, const QString& label, int maximum) override {
         return std::make_unique<RecordedProgress>(*this, label, maximum);
     }
+    // A window shown modally: `onExec` plays the user (its return is the window's result);
+    // without it the window runs its own event loop.
+    int exec(QDialog& dialog) override { return onExec ? onExec(dialog) : Dialogs::exec(dialog); }
 
     std::deque<bool> answers;
     QStringList questions;
@@ -60,6 +63,7 @@ public:
     // Every value a progress dialog showed; a value at or above cancelAt cancels.
     QList<int> progressValues;
     int cancelAt = -1;
+    std::function<int(QDialog&)> onExec;
 
 private:
     QString nextFile(const QString& caption, const QString& start, const QString& filter) {

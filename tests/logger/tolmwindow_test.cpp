@@ -174,7 +174,7 @@ TEST_F(TolmWindowTest, OpenFileHandsTheSelectedFileToTheCaller) {
     logger(234, 7, sim::ArchiveKind::Day);
     open();
     window->hide();
-    QString chosen = QStringLiteral("<not closed>");
+    std::optional<QString> chosen;
     QTimer::singleShot(0, [&] {
         window->goToFolder(disk); // shown modally now: the folder is listed again
         click(0);
@@ -183,9 +183,16 @@ TEST_F(TolmWindowTest, OpenFileHandsTheSelectedFileToTheCaller) {
     chosen = window->chooseFile();
     EXPECT_EQ(chosen, file);
 
-    // Closed without "открыть файл": nothing chosen.
-    QTimer::singleShot(0, [&] { window->reject(); });
+    // "открыть файл" with no file selected: the window says yes, but names no file.
+    QTimer::singleShot(0, [&] {
+        list()->clearSelection();
+        find<QAction>(QStringLiteral("AfileDLOpen"))->trigger();
+    });
     EXPECT_EQ(window->chooseFile(), QString());
+
+    // Closed without "открыть файл": the import stops.
+    QTimer::singleShot(0, [&] { window->reject(); });
+    EXPECT_EQ(window->chooseFile(), std::nullopt);
 }
 
 TEST_F(TolmWindowTest, ProgramFolderButtonGoesToTheArchiveFolder) {

@@ -54,9 +54,11 @@ CliRun runCli(const QStringList& args) {
 // A fots-sim process; `line` is the pty path or 127.0.0.1:PORT it prints first.
 class Simulator {
 public:
-    Simulator(int type, int number, bool udp) : type(type), number(number) {
-        QStringList args = {"--type", QString::number(type),   "--number",  QString::number(number),
-                            "--seed", QString::number(number), "--seconds", "300"};
+    // `extra`: more options of fots-sim (a modem's, for instance).
+    Simulator(int type, int number, bool udp, const QStringList& extra = {}) : type(type), number(number) {
+        QStringList args = QStringList{"--type", QString::number(type),   "--number",  QString::number(number),
+                                       "--seed", QString::number(number), "--seconds", "300"} +
+                           extra;
         if (udp)
             args << "--udp"
                  << "0";
@@ -227,6 +229,35 @@ TEST_F(CliCollect, ASilentDeviceFailsAloneAndTheRunSaysSo) {
               QStringLiteral("итого: устройств 3, собрано 1, с ошибкой 2, записей новых 62, обновлено 0"));
 }
 
+// A calculator behind a modem: the collector dials its number, reads, hangs up. A call that
+// fails is that device's failure, with the modem's answer.
+TEST_F(CliCollect, ADeviceBehindAModemIsDialled) {
+    Simulator cottage(225, 10002, false, {"--modem"});
+    Simulator engaged(227, 6, false, {"--modem", "--dial", "busy"});
+    ASSERT_TRUE(cottage.line.startsWith("/dev/")) << cottage.line.toStdString();
+    ASSERT_TRUE(engaged.line.startsWith("/dev/")) << engaged.line.toStdString();
+    const QString list = deviceList({{"дача", "modem:" + cottage.line + ":9W525", "225:10002", "day"},
+                                     {"гараж", "modem:" + engaged.line + ":526", "227:6", "day"}});
+    const CliRun run = runCli(base(list) << "--parallel"
+                                         << "2");
+    EXPECT_EQ(run.exitCode, 1) << run.errors.toStdString();
+    ASSERT_EQ(run.lines.size(), 3) << run.lines.join('\n').toStdString();
+    EXPECT_TRUE(
+        run.lines.contains(QStringLiteral("гараж\tОШИБКА: BUSY (занято) (modem:%1:526, 227:6)").arg(engaged.line)))
+        << run.lines.join('\n').toStdString();
+    EXPECT_TRUE(run.lines.filter(QStringLiteral("дача\tновых 128")).size() == 1) << run.lines.join('\n').toStdString();
+
+    ArhDatabase db(defaultDbTarget(program));
+    ASSERT_EQ(db.open(), QString());
+    auto stored = storedRecords(db, 225, 10002, TArhiveType::atDay);
+    auto expected = simRecords(*cottage.twin(), TArhiveType::atDay);
+    const int today = dateToRecordDay(QDate::currentDate());
+    stored.erase({today, 0}); // today's record grows while it is read
+    expected.erase({today, 0});
+    EXPECT_TRUE(stored == expected);
+    EXPECT_TRUE(storedRecords(db, 227, 6, TArhiveType::atDay).empty());
+}
+
 TEST_F(CliCollect, WrongUsageIsRefusedBeforeAnyWork) {
     const QString good = deviceList({{"школа", "/dev/ttyS0", "229:2208", "day"}});
     struct Case {
@@ -267,6 +298,7 @@ TEST_F(CliCollect, WrongUsageIsRefusedBeforeAnyWork) {
         {{"школа", "/dev/ttyS0", "128:5", "day"}, "не хранит архивов"},
         {{"школа", "", "229:2208", "day"}, "нет линии"},
         {{"школа", "udp:", "229:2208", "day"}, "неверный адрес UDP"},
+        {{"школа", "modem:/dev/ttyS0", "229:2208", "day"}, "modem:ПОРТ:ТЕЛЕФОН"},
         {{"школа", "/dev/ttyS0", "229:2208", "week"}, "day, hour"},
     };
     for (const auto& bad : badLists) {

@@ -55,9 +55,7 @@ int archiveFromDb(Program& program, const QCommandLineParser& parser, TArhiveTyp
         if (!box.isEmpty())
             throw UsageError{box};
     }
-    // "все записи": everything stored, whatever its date.
-    const int begin = program.AllRecords ? kRecordDayOffset - 65536 : program.ArhBegin;
-    const int end = program.AllRecords ? kRecordDayOffset + 65536 : program.ArhEnd;
+    const auto [begin, end] = shownDays(program);
     ArhDatabase db(dbTargetOf(program, parser));
     QString error = db.open();
     if (error.isEmpty())

@@ -17,7 +17,7 @@ void addOptions(QCommandLineParser& parser) {
         parser,
         {QStringLiteral("devices"),
          QStringLiteral("Device list: a table file (Windows-1251, a TAB after each cell, a header row) of "
-                        "name, link (a port path or udp:HOST[:PORT]), address TYPE:NUMBER, kinds."),
+                        "name, link (a port path, udp:HOST[:PORT] or modem:PORT:PHONE), address TYPE:NUMBER, kinds."),
          QStringLiteral("FILE")});
     addDbOption(parser);
     addOptionOnce(parser, {QStringLiteral("kinds"),

@@ -183,21 +183,14 @@ Link::~Link() {
 }
 
 void Link::dial(const DialPlan& plan) {
-    session_.links().modem().AcallExecute(plan);
-    QDeadlineTimer deadline(kDialTimeoutMs);
-    while (program_.ModemState == kModemDialling && !deadline.hasExpired())
-        engine().Pause(kWaitSliceMs);
-    if (program_.ModemState == kModemConnected)
+    const LinkStack::DialOutcome outcome = session_.links().dial(plan, kDialTimeoutMs);
+    if (outcome == LinkStack::DialOutcome::Connected)
         return;
-    if (program_.ModemState == kModemDialling) {
-        // Closing the port makes the modem give the call up.
-        session_.links().port().close();
-        program_.ModemState = kModemIdle;
+    if (outcome == LinkStack::DialOutcome::NoAnswer)
         throw std::runtime_error(QStringLiteral("модем не ответил на вызов %1 за %2 с")
                                      .arg(plan.phone)
                                      .arg(kDialTimeoutMs / 1000)
                                      .toStdString());
-    }
     throw std::runtime_error(status_.modemText.toStdString());
 }
 

@@ -12,13 +12,17 @@
 #include "base/dates.h"
 #include "base/paths.h"
 #include "devices/errors.h"
+#include "devices/registry.h"
 #include "logger/loggerimport.h"
+#include "logger/widgets/tolmwindow.h"
 #include "protocol/exchange.h"
 #include "protocol/identify.h"
+#include "store/arhdb.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -27,6 +31,7 @@
 #include <QHeaderView>
 #include <QIcon>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QRadioButton>
@@ -123,6 +128,7 @@ ArchivePage::ArchivePage(const PageContext& context)
     : Page(context, QStringLiteral("TSa")), program_(context.program) {
     build();
     wire();
+    FTOLM = new TFTOLM(program_, dialogs(), this);
 }
 
 ArchivePage::~ArchivePage() = default;
@@ -215,6 +221,18 @@ void ArchivePage::build() {
     BBtolm = button(QStringLiteral("BBtolm"), tolm);
     BBtolm->setText(QStringLiteral("ТОЛМ"));
     BBprint = button(QStringLiteral("BBprint"), print);
+    Bint = new QToolButton(this);
+    Bint->setObjectName(QStringLiteral("Bint"));
+    Bint->setText(QStringLiteral("0"));
+    Bint->setToolTip(QStringLiteral("межстрочный интервал при печати архива"));
+    Bint->setAccessibleName(Bint->toolTip());
+    BBspa = new QToolButton(this);
+    BBspa->setObjectName(QStringLiteral("BBspa"));
+    BBspa->setText(QStringLiteral("выбор принтера"));
+    BBspa->setIcon(QIcon::fromTheme(QStringLiteral("printer")));
+    BBspa->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    BBspa->setToolTip(BBspa->text());
+    BBspa->setAccessibleName(BBspa->text());
     // The buttons in a bar of their own, which offers what does not fit in a narrow window
     // through its extension button.
     auto* buttons = new QToolBar(this);
@@ -223,6 +241,44 @@ void ArchivePage::build() {
     buttons->setIconSize(QSize(16, 16));
     for (QToolButton* b : {BBread, BBstop, BBsave, BBload, BBcsv, BBtolm, BBprint})
         buttons->addWidget(b);
+    auto* spacingLabel = new QLabel(QStringLiteral("интервал:"), this);
+    spacingLabel->setBuddy(Bint);
+    buttons->addWidget(spacingLabel);
+    buttons->addWidget(Bint);
+    buttons->addWidget(BBspa);
+
+    // The archive database the collection fills: a stored device's archive for the dates.
+    AfromDb = new QAction(QIcon::fromTheme(QStringLiteral("network-server"),
+                                           style()->standardIcon(QStyle::SP_DriveNetIcon)),
+                          QStringLiteral("из базы"), this);
+    AfromDb->setObjectName(QStringLiteral("AfromDb"));
+    AfromDb->setToolTip(QStringLiteral("показать архив устройства из базы архивов за выбранные даты"));
+    BBdb = button(QStringLiteral("BBdb"), AfromDb);
+    CBdb = new QComboBox(this);
+    CBdb->setObjectName(QStringLiteral("CBdb"));
+    CBdb->setToolTip(QStringLiteral("устройство, архив которого показать из базы"));
+    CBdb->setAccessibleName(CBdb->toolTip());
+    CBdb->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    CBdb->setMinimumContentsLength(14);
+    CBdb->setPlaceholderText(QStringLiteral("нет устройств в базе"));
+    EDb = new QLineEdit(this);
+    EDb->setObjectName(QStringLiteral("EDb"));
+    EDb->setPlaceholderText(QStringLiteral("ДАННЫЕ/архивы.sqlite"));
+    EDb->setToolTip(QStringLiteral("база архивов: файл SQLite или postgresql://пользователь@сервер/база; "
+                                   "пусто - база программы"));
+    EDb->setAccessibleName(QStringLiteral("база архивов"));
+    EDb->setMinimumWidth(EDb->fontMetrics().horizontalAdvance(EDb->placeholderText()) + 16);
+    auto* store = new QToolBar(this);
+    store->setObjectName(QStringLiteral("TBdb"));
+    store->setAccessibleName(QStringLiteral("база архивов"));
+    store->setIconSize(QSize(16, 16));
+    store->addWidget(BBdb);
+    store->addWidget(CBdb);
+    store->addWidget(EDb);
+    auto* bars = new QHBoxLayout;
+    bars->setSpacing(12);
+    bars->addWidget(buttons, 1);
+    bars->addWidget(store);
     stop->setEnabled(false);
     print->setEnabled(false);
     save->setEnabled(false);
@@ -267,7 +323,7 @@ void ArchivePage::build() {
     layout->setContentsMargins(4, 4, 4, 2);
     layout->setSpacing(3);
     layout->addLayout(top);
-    layout->addWidget(buttons);
+    layout->addLayout(bars);
     layout->addWidget(TCa);
     layout->addWidget(SPa, 1);
     layout->addWidget(PBarh);
@@ -313,6 +369,18 @@ void ArchivePage::wire() {
         if (program_.UiReady && !session().busy())
             AsaveCsvExecute();
     });
+    handle(AfromDb, &QAction::triggered, [this] {
+        if (program_.UiReady && !session().busy())
+            AfromDbExecute();
+    });
+    handle(EDb, &QLineEdit::editingFinished, [this] {
+        if (program_.UiReady)
+            listStoredDevices();
+    });
+    connect(Bint, &QToolButton::clicked, &session(), &Session::askLineSpacingStep);
+    connect(BBspa, &QToolButton::clicked, &session(), &Session::askPrinterChoice);
+    connect(&session(), &Session::lineSpacingChanged, Bint,
+            [this](int spacing) { Bint->setText(QString::number(spacing)); });
     connect(CBchart, &QCheckBox::toggled, chart_, &QWidget::setVisible);
     connect(model_, &ArhTableModel::rowsFollowed, this, &ArchivePage::tableChanged);
     connect(model_, &QAbstractItemModel::modelReset, this,
@@ -336,6 +404,7 @@ bool ArchivePage::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void ArchivePage::activated() {
+    listStoredDevices();
     TSaShow();
 }
 
@@ -680,10 +749,15 @@ void ArchivePage::AreadFileArhExecute(bool checked) {
 }
 
 void ArchivePage::AGetDataLoggerExecute() {
-    const QString file = dialogs().openFile(
-        window(), QStringLiteral("чтение из носилки"),
-        MakePath(program_, {kDataFolder, QStringLiteral("АРХИВЫ"), QStringLiteral("TOLM-1")}),
-        qtFilter(kLoggerFilter));
+    const std::optional<QString> chosen = FTOLM->chooseFile();
+    if (!chosen)
+        return;
+    QString file = *chosen;
+    if (file.isEmpty())
+        file = dialogs().openFile(
+            window(), QStringLiteral("чтение из носилки"),
+            MakePath(program_, {kDataFolder, QStringLiteral("АРХИВЫ"), QStringLiteral("TOLM-1")}),
+            qtFilter(kLoggerFilter));
     if (file.isEmpty()) {
         action(ActionKey::AreadFileArh)->setChecked(false);
         return;
@@ -722,6 +796,88 @@ void ArchivePage::AGetDataLoggerExecute() {
     TCaChange();
     chart_->refresh();
     session().announceArchiveRead();
+}
+
+} // namespace fots
+
+namespace fots {
+
+QString ArchivePage::dbTarget(DbTarget& target) const {
+    target = defaultDbTarget(program_);
+    const QString address = EDb->text().trimmed();
+    return address.isEmpty() ? QString() : parseDbUrl(address, target);
+}
+
+void ArchivePage::listStoredDevices() {
+    const Quiet quiet(program_);
+    CBdb->clear();
+    DbTarget target;
+    if (!dbTarget(target).isEmpty())
+        return;
+    // The program's own file is made by the first collection, not by looking at the page.
+    if (target.driver == QLatin1String("QSQLITE") && !QFileInfo::exists(target.database))
+        return;
+    ArhDatabase db(target);
+    std::vector<StoredDevice> devices;
+    QString error = db.open();
+    if (error.isEmpty())
+        error = db.devices(devices);
+    if (!error.isEmpty()) {
+        CBdb->setToolTip(error);
+        return;
+    }
+    CBdb->setToolTip(QStringLiteral("устройство, архив которого показать из базы"));
+    for (const StoredDevice& d : devices) {
+        QString text = TuName(d.type) + QStringLiteral(" № ") + QString::number(d.number);
+        if (!d.name.isEmpty())
+            text += QStringLiteral("  ") + d.name;
+        CBdb->addItem(text, QPoint(d.type, d.number));
+        if (d.type == program_.CurType && d.number == program_.CurNo)
+            CBdb->setCurrentIndex(CBdb->count() - 1);
+    }
+}
+
+void ArchivePage::AfromDbExecute() {
+    DbTarget target;
+    if (const QString error = dbTarget(target); !error.isEmpty()) {
+        dialogs().message(window(), error);
+        return;
+    }
+    if (CBdb->count() == 0)
+        listStoredDevices();
+    if (CBdb->currentIndex() < 0) {
+        status().ShowFail(program_, StatusLabel::Device,
+                          QStringLiteral("в базе архивов нет устройств: ") + target.describe());
+        return;
+    }
+    const QPoint device = CBdb->currentData().toPoint();
+    if (device.x() != program_.CurType || device.y() != program_.CurNo) {
+        session().setAddress(device.x(), device.y());
+        setTabs();
+    }
+    host().showPage(*this);
+    const TArhiveType kind = arhTypeOfKind(currentKind());
+    const auto [begin, end] = shownDays(program_);
+    QString error;
+    {
+        const Session::BusyScope busy(session());
+        status().ShowBusy(program_, StatusLabel::Device,
+                          QStringLiteral("чтение архива из базы: ") + target.describe());
+        error = LoadArhFromDb(program_, target, device.x(), device.y(), kind, begin, end);
+    }
+    if (!error.isEmpty()) {
+        status().ShowFail(program_, StatusLabel::Device, QStringLiteral("архив из базы не прочитан"));
+        dialogs().message(window(), error);
+        return;
+    }
+    std::size_t records = 0;
+    withArhStore(program_.archives, program_.CurType,
+                 [&](const auto& store) { records = store.of(kind).size(); });
+    TCaChange();
+    chart_->refresh();
+    session().announceArchiveRead();
+    status().ShowOk(program_, StatusLabel::Device,
+                    QStringLiteral("архив из базы: записей %1").arg(records));
 }
 
 } // namespace fots

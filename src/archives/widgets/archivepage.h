@@ -15,9 +15,11 @@
 
 class QAction;
 class QCheckBox;
+class QComboBox;
 class QDateEdit;
 class QGroupBox;
 class QLabel;
+class QLineEdit;
 class QMenu;
 class QProgressBar;
 class QRadioButton;
@@ -28,6 +30,8 @@ class QToolButton;
 
 namespace fots {
 
+struct DbTarget;
+class TFTOLM;
 class ArhChart;
 class ArhTableModel;
 class ArhTableView;
@@ -61,6 +65,8 @@ public:
     void AreadFileArhExecute(bool checked);
     void AGetDataLoggerExecute();
     void AsaveCsvExecute();
+    // "из базы": the stored archive of the chosen device for the chosen dates.
+    void AfromDbExecute();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -83,6 +89,10 @@ private:
     // Runs a read (of the device or of a logger file) with the page as its display.
     template <class Read> void runReading(Read&& read);
     QString folderOfDevice() const;
+    // The archive database of EDb (empty: the program's own file); the error text.
+    QString dbTarget(DbTarget& target) const;
+    // The devices the database holds, the current one selected where it is stored.
+    void listStoredDevices();
 
     Program& program_;
 
@@ -101,6 +111,13 @@ private:
     QProgressBar* PBarh;
     QToolButton *BBread, *BBstop, *BBsave, *BBload, *BBcsv, *BBtolm, *BBprint;
     QAction* AsaveCsv;
+    QAction* AfromDb;
+    QToolButton* BBdb;
+    QComboBox* CBdb;  // the stored devices
+    QLineEdit* EDb;   // the database's address
+    QToolButton* Bint;  // the report's line spacing
+    QToolButton* BBspa; // the printer
+    TFTOLM* FTOLM;      // the logger's files, shown by the import
 
     QModelIndex pressed_;        // SGaMouseDown: the cell under the mouse
     bool showingFile_ = false;   // the table shows a loaded archive file

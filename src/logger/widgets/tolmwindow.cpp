@@ -277,8 +277,11 @@ void TFTOLM::showEvent(QShowEvent* event) {
     FormActivate();
 }
 
-QString TFTOLM::chooseFile() {
-    return exec() == QDialog::Accepted ? chosen_ : QString();
+std::optional<QString> TFTOLM::chooseFile() {
+    chosen_.clear();
+    if (dialogs_.exec(*this) != QDialog::Accepted)
+        return std::nullopt;
+    return chosen_;
 }
 
 // --- The folder -------------------------------------------------------------------------------

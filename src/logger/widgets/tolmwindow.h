@@ -37,9 +37,9 @@ public:
            std::function<QDateTime()> clock = &QDateTime::currentDateTime);
     ~TFTOLM() override;
 
-    // Shows the window modally; the file chosen with "открыть файл", empty when the window was
-    // closed otherwise or no file was selected.
-    QString chooseFile();
+    // Shows the window modally through the dialogs: nullopt when it was closed otherwise than
+    // by "открыть файл"; the file chosen with it, empty when no file was selected.
+    std::optional<QString> chooseFile();
     // The folder tree goes to `path` and, while the window is shown, its files are listed.
     void goToFolder(const QString& path);
     // The file "открыть файл" chose last.

@@ -212,6 +212,10 @@ PrintPage::PrintPage(const PageContext& context)
         connect(box, &QSpinBox::valueChanged, this, &PrintPage::SEtopChange);
     connect(SBhe, &QToolButton::toggled, this, &PrintPage::SBheClick);
     SEtopChange();
+    // The archive page offers the line spacing and the printer as well.
+    connect(SEint, &QSpinBox::valueChanged, &session(), &Session::announceLineSpacing);
+    connect(&session(), &Session::lineSpacingStepWanted, this, &PrintPage::BintClick);
+    connect(&session(), &Session::printerChoiceWanted, this, &PrintPage::BBspClick);
 
     bind(ActionKey::AArhPrint, [this] { AArhPrintExecute(); });
     action(ActionKey::AArhPrint)->setEnabled(false);
