@@ -835,6 +835,8 @@ void ArchivePage::listStoredDevices() {
         if (d.type == program_.CurType && d.number == program_.CurNo)
             CBdb->setCurrentIndex(CBdb->count() - 1);
     }
+    if (CBdb->currentIndex() < 0 && CBdb->count() > 0)
+        CBdb->setCurrentIndex(0);
 }
 
 void ArchivePage::AfromDbExecute() {
