@@ -18,6 +18,7 @@ class QTabWidget;
 
 namespace fots {
 
+class HelpWindow;
 class Session;
 class TIndicator;
 class WindowStatus;
@@ -54,6 +55,8 @@ public:
     void setPageEnabled(Page& page, bool enabled) override;
     Page* currentPage() const override;
     TSGSL& sharedGrid() override { return *sgsp_; }
+    // The help window at the shown page's section; the check of "Справка" follows it.
+    void showHelp() override;
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -72,6 +75,7 @@ private:
     std::unique_ptr<Session> session_;
     QTabWidget* PCW = nullptr;
     TSGSL* sgsp_ = nullptr;
+    HelpWindow* help_ = nullptr; // the one help window, shown while "Справка" is checked
     Page* shown_ = nullptr; // the page activated last
     bool prepared_ = false; // the preparation ran at the first showing
     bool ended_ = false;    // FormDestroy ran

@@ -15,6 +15,7 @@
 #include "logger/loggerimport.h"
 #include "protocol/exchange.h"
 #include "protocol/identify.h"
+#include "app/widgets/icons.h"
 
 #include <QAction>
 #include <QApplication>
@@ -25,7 +26,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QIcon>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QProgressBar>
@@ -33,7 +33,6 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QSplitter>
-#include <QStyle>
 #include <QTabBar>
 #include <QTableView>
 #include <QTimer>
@@ -202,9 +201,7 @@ void ArchivePage::build() {
     QAction* load = action(ActionKey::AreadFileArh);
     QAction* tolm = action(ActionKey::AGetDataLogger);
     QAction* print = action(ActionKey::AArhPrint);
-    AsaveCsv = new QAction(
-        QIcon::fromTheme(QStringLiteral("x-office-spreadsheet"), style()->standardIcon(QStyle::SP_FileIcon)),
-        QStringLiteral("CSV"), this);
+    AsaveCsv = new QAction(themeIcon(QStringLiteral("x-office-spreadsheet")), QStringLiteral("CSV"), this);
     AsaveCsv->setObjectName(QStringLiteral("AsaveCsv"));
     AsaveCsv->setToolTip(QStringLiteral("запись таблицы в файл CSV для электронных таблиц"));
     BBread = button(QStringLiteral("BBread"), read);
@@ -445,10 +442,7 @@ void ArchivePage::TCaChange() {
     QAction* read = action(ActionKey::AreadArh);
     const bool daily = arhTypeOfKind(tables->ArhTabKind[std::size_t(tab)]) == TArhiveType::atDay;
     read->setToolTip(QStringLiteral("чтение ") + tables->ArhTabWords[tab] + QStringLiteral(" архива"));
-    read->setIcon(daily ? QIcon::fromTheme(QStringLiteral("x-office-calendar"),
-                                           style()->standardIcon(QStyle::SP_FileDialogDetailedView))
-                        : QIcon::fromTheme(QStringLiteral("appointment-soon"),
-                                           style()->standardIcon(QStyle::SP_FileDialogListView)));
+    read->setIcon(themeIcon(daily ? kDailyArchiveIcon : kHourlyArchiveIcon));
     showingFile_ = false;
     action(ActionKey::AreadFileArh)->setChecked(false);
     model_->rebuild(program_, tab);

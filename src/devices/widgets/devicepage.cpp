@@ -16,6 +16,7 @@
 #include "devices/widgets/statepanel.h"
 #include "links/widgets/linkpages.h"
 #include "links/widgets/portlist.h"
+#include "app/widgets/icons.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -30,7 +31,6 @@
 #include <QScopeGuard>
 #include <QSpinBox>
 #include <QSplitter>
-#include <QStyle>
 #include <QTabBar>
 #include <QTimer>
 #include <QToolButton>
@@ -128,7 +128,7 @@ DevicePage::DevicePage(const PageContext& context) : Page(context, QStringLitera
     BitBtn3 = new QToolButton(PAcSt);
     BitBtn3->setObjectName(QStringLiteral("BitBtn3"));
     BitBtn3->setToolTip(QStringLiteral("уничтожить файл"));
-    BitBtn3->setIcon(BitBtn3->style()->standardIcon(QStyle::SP_TrashIcon));
+    BitBtn3->setIcon(themeIcon(QStringLiteral("user-trash")));
     auto* strip = new QHBoxLayout(PAcSt);
     strip->setContentsMargins(6, 2, 6, 2);
     strip->addWidget(CBfire);
