@@ -84,6 +84,8 @@ TFTOLM::TFTOLM(Program& program, Dialogs& dialogs, QWidget* parent, std::functio
         makeAction("ATOLMCopy", QStringLiteral("копировать файлы"),
                    QStringLiteral("копировать отмеченные файлы с новыми именами"), &TFTOLM::ATOLMCopyExecute);
     AHelpTOLM = makeAction("AHelpTOLM", QStringLiteral("помощь"), {}, &TFTOLM::AHelpTOLMExecute);
+    // The main window's F1 does not reach past this window while it is shown modally.
+    AHelpTOLM->setShortcut(QKeySequence(Qt::Key_F1));
     AfileDLOpen->setIcon(themeIcon(QStringLiteral("document-open")));
     ATOLMCopy->setIcon(themeIcon(QStringLiteral("edit-copy")));
     AHelpTOLM->setIcon(themeIcon(QStringLiteral("help-browser")));
