@@ -22,9 +22,17 @@ const HelpPlace& placeOf(HelpFile file) {
     static const QString help = QStringLiteral("ПОМОЩЬ");
     static const HelpPlace places[] = {
         {HelpFile::Program, {kDataFolder, help}, "HELPMY", "HLP", ":/help/helpmy.html"},
-        {HelpFile::Full, {kDataFolder, help, QStringLiteral("HELPFULL")}, "HELPMY", "HLP", ":/help/helpfull.html"},
+        {HelpFile::Full,
+         {kDataFolder, help, QStringLiteral("HELPFULL")},
+         "HELPMY",
+         "HLP",
+         ":/help/helpfull.html"},
         {HelpFile::Logger, {kDataFolder, help}, "TOLMhelp", "hlp", ":/help/tolmhelp.html"},
-        {HelpFile::Client, {kDataFolder}, "помощь основной программы для клиента", "txt", ":/help/client.txt"},
+        {HelpFile::Client,
+         {kDataFolder},
+         "помощь основной программы для клиента",
+         "txt",
+         ":/help/client.txt"},
         {HelpFile::Print, {kDataFolder}, "помощь настройки печати", "txt", ":/help/print.txt"},
     };
     for (const HelpPlace& place : places)

@@ -14,8 +14,8 @@ enum class HelpFile {
     Program, // ДАННЫЕ/ПОМОЩЬ/HELPMY.HLP: the pages of the main window, a section per page
     Full,    // ДАННЫЕ/ПОМОЩЬ/HELPFULL/HELPMY.HLP: the debug console, for service engineers
     Logger,  // ДАННЫЕ/ПОМОЩЬ/TOLMhelp.hlp: the logger file window
-    Client,  // ДАННЫЕ/помощь основной программы для клиента.txt: the short guide of the terminal memo
-    Print,   // ДАННЫЕ/помощь настройки печати.txt: the template language beside the header memo
+    Client, // ДАННЫЕ/помощь основной программы для клиента.txt: the short guide of the terminal memo
+    Print, // ДАННЫЕ/помощь настройки печати.txt: the template language beside the header memo
 };
 inline constexpr HelpFile kHelpFiles[] = {HelpFile::Program, HelpFile::Full, HelpFile::Logger,
                                           HelpFile::Client, HelpFile::Print};

@@ -77,9 +77,9 @@ TEST_F(HelpFilesTest, EveryPageHasItsSectionInTheShippedHelp) {
         HelpFile file;
         QStringList anchors;
     };
-    for (const Case& c : {Case{HelpFile::Program,
-                               {"TSW", "TScom", "TSmod", "TSnet", "TSgprs", "TSa", "TSwr", "TSk", "TSp"}},
-                          Case{HelpFile::Full, {"TSdeb"}}}) {
+    for (const Case& c :
+         {Case{HelpFile::Program, {"TSW", "TScom", "TSmod", "TSnet", "TSgprs", "TSa", "TSwr", "TSk", "TSp"}},
+          Case{HelpFile::Full, {"TSdeb"}}}) {
         QTextDocument document;
         document.setHtml(shippedHelpText(c.file).join(QLatin1Char('\n')));
         const QStringList anchors = anchorsOf(document);
@@ -113,7 +113,9 @@ protected:
         EXPECT_EQ(all.size(), 1);
         return all.value(0);
     }
-    QTextBrowser* helpText() const { return helpWindow()->findChild<QTextBrowser*>(QStringLiteral("helpText")); }
+    QTextBrowser* helpText() const {
+        return helpWindow()->findChild<QTextBrowser*>(QStringLiteral("helpText"));
+    }
     void showPage(const QString& name) {
         auto* pcw = find<QTabWidget>(QStringLiteral("PCW"));
         QWidget* page = find<QWidget>(name);
@@ -158,9 +160,9 @@ TEST_F(HelpWindowTest, TheSectionFollowsTheShownPage) {
     const QString full = helpFilePath(this->program.home, HelpFile::Full);
     showPage(QStringLiteral("TSa"));
     action(QStringLiteral("Ahelp"))->trigger();
-    for (const auto& [page, file] : {std::pair{"TSa", program}, std::pair{"TSwr", program},
-                                     std::pair{"TSk", program}, std::pair{"TSp", program},
-                                     std::pair{"TSdeb", full}, std::pair{"TSW", program}}) {
+    for (const auto& [page, file] :
+         {std::pair{"TSa", program}, std::pair{"TSwr", program}, std::pair{"TSk", program},
+          std::pair{"TSp", program}, std::pair{"TSdeb", full}, std::pair{"TSW", program}}) {
         SCOPED_TRACE(page);
         showPage(QString::fromLatin1(page));
         const QUrl source = helpText()->source();

@@ -20,7 +20,20 @@ void expectThemedWithADisabledLook(const QString& what, const QIcon& icon) {
         const QImage normal = icon.pixmap(size, QIcon::Normal).toImage();
         const QImage disabled = icon.pixmap(size, QIcon::Disabled).toImage();
         ASSERT_FALSE(normal.isNull());
-        EXPECT_NE(normal, disabled) << size;
+        ASSERT_EQ(normal.size(), disabled.size());
+        // Clearly disabled: no colour left, and at most half as opaque.
+        long normalAlpha = 0, disabledAlpha = 0;
+        bool grey = true;
+        for (int y = 0; y < normal.height(); ++y)
+            for (int x = 0; x < normal.width(); ++x) {
+                const QRgb n = normal.pixel(x, y), d = disabled.pixel(x, y);
+                normalAlpha += qAlpha(n);
+                disabledAlpha += qAlpha(d);
+                grey = grey && qRed(d) == qGreen(d) && qGreen(d) == qBlue(d);
+            }
+        EXPECT_TRUE(grey) << size;
+        EXPECT_GT(normalAlpha, 0) << size;
+        EXPECT_LE(disabledAlpha * 2, normalAlpha) << size;
     }
 }
 
@@ -44,7 +57,8 @@ TEST(Icons, EveryToolBarItemHasAThemeIconThatLooksDisabledWhenItIs) {
 TEST(Icons, TheArchiveImagesAndAnUnknownName) {
     expectThemedWithADisabledLook(QStringLiteral("daily"), themeIcon(kDailyArchiveIcon));
     expectThemedWithADisabledLook(QStringLiteral("hourly"), themeIcon(kHourlyArchiveIcon));
-    EXPECT_NE(themeIcon(kDailyArchiveIcon).pixmap(24).toImage(), themeIcon(kHourlyArchiveIcon).pixmap(24).toImage());
+    EXPECT_NE(themeIcon(kDailyArchiveIcon).pixmap(24).toImage(),
+              themeIcon(kHourlyArchiveIcon).pixmap(24).toImage());
     EXPECT_TRUE(themeIcon(QStringLiteral("no-such-icon-anywhere")).isNull());
 }
 

@@ -3,12 +3,16 @@
 #include "app/help.h"
 #include "base/textfile.h"
 
+#include <QGuiApplication>
 #include <QHideEvent>
+#include <QScreen>
 #include <QShowEvent>
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace fots {
 namespace {
@@ -52,7 +56,6 @@ HelpWindow::HelpWindow(const QString& home, const QString& name, const QString& 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(browser_);
-    resize(640, 560);
 }
 
 void HelpWindow::showTopic(const QString& file, const QString& section) {
@@ -60,12 +63,27 @@ void HelpWindow::showTopic(const QString& file, const QString& section) {
     if (!section.isEmpty())
         url.setFragment(section);
     const bool reopened = !isVisible();
+    if (!placed_) {
+        placeBesideTheWork();
+        placed_ = true;
+    }
     show();
     if (reopened)
         browser_->reload(); // the file as it is now, before moving within it
     browser_->setSource(url);
     raise();
     activateWindow();
+}
+
+// At the right of the screen, so that the page it explains stays in sight at its left.
+void HelpWindow::placeBesideTheWork() {
+    const QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect free = screen->availableGeometry();
+    const QSize size(std::min(640, free.width() / 2), std::min(700, free.height() * 3 / 4));
+    resize(size);
+    move(free.right() - size.width() - 8, free.top() + std::max(0, (free.height() - size.height()) / 3));
 }
 
 void HelpWindow::showEvent(QShowEvent* event) {

@@ -29,7 +29,10 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    void placeBesideTheWork();
+
     QTextBrowser* browser_;
+    bool placed_ = false; // placed at its first showing; then where the user leaves it
 };
 
 } // namespace fots

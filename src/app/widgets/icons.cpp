@@ -18,8 +18,8 @@ void chooseTheme() {
     if (QIcon::hasThemeIcon(probe))
         return;
     QStringList paths = QIcon::themeSearchPaths();
-    const QStringList system = QStandardPaths::locateAll(QStandardPaths::GenericDataLocation,
-                                                         QStringLiteral("icons"), QStandardPaths::LocateDirectory);
+    const QStringList system = QStandardPaths::locateAll(
+        QStandardPaths::GenericDataLocation, QStringLiteral("icons"), QStandardPaths::LocateDirectory);
     for (const QString& folder : system)
         if (!paths.contains(folder))
             paths << folder;

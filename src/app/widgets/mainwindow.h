@@ -75,7 +75,8 @@ private:
     std::unique_ptr<Session> session_;
     QTabWidget* PCW = nullptr;
     TSGSL* sgsp_ = nullptr;
-    HelpWindow* help_ = nullptr; // the one help window, shown while "Справка" is checked
+    // The one help window, shown while "Справка" is checked.
+    HelpWindow* help_ = nullptr;
     Page* shown_ = nullptr; // the page activated last
     bool prepared_ = false; // the preparation ran at the first showing
     bool ended_ = false;    // FormDestroy ran

@@ -2,6 +2,7 @@
 
 #include "app/session.h"
 #include "app/widgets/dialogs.h"
+#include "app/widgets/icons.h"
 #include "app/widgets/indicator.h"
 #include "archives/arhcsv.h"
 #include "archives/arhfile.h"
@@ -15,7 +16,6 @@
 #include "logger/loggerimport.h"
 #include "protocol/exchange.h"
 #include "protocol/identify.h"
-#include "app/widgets/icons.h"
 
 #include <QAction>
 #include <QApplication>

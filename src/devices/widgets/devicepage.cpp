@@ -6,6 +6,7 @@
 #include "app/uiready.h"
 #include "app/widgets/controls.h"
 #include "app/widgets/dialogs.h"
+#include "app/widgets/icons.h"
 #include "app/widgets/indicator.h"
 #include "app/widgets/tsgsl.h"
 #include "base/textfile.h"
@@ -16,7 +17,6 @@
 #include "devices/widgets/statepanel.h"
 #include "links/widgets/linkpages.h"
 #include "links/widgets/portlist.h"
-#include "app/widgets/icons.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -2,14 +2,14 @@
 
 #include "app/help.h"
 #include "app/program.h"
-#include "app/widgets/helpwindow.h"
 #include "app/widgets/actions.h"
 #include "app/widgets/dialogs.h"
+#include "app/widgets/helpwindow.h"
+#include "app/widgets/icons.h"
 #include "base/gridfile.h"
 #include "base/paths.h"
 #include "logger/loggerfile.h"
 #include "logger/widgets/formwidgets.h"
-#include "app/widgets/icons.h"
 
 #include <QAction>
 #include <QApplication>
@@ -468,7 +468,8 @@ void TFTOLM::AHelpTOLMExecute() {
     QCoreApplication::processEvents();
     // A window of this one, so that it takes input while this window is shown modally.
     if (!help_)
-        help_ = new HelpWindow(program_.home, QStringLiteral("FhelpTOLM"), QStringLiteral("помощь: ТОЛМ-1"), this);
+        help_ = new HelpWindow(program_.home, QStringLiteral("FhelpTOLM"), QStringLiteral("помощь: ТОЛМ-1"),
+                               this);
     help_->showTopic(helpFilePath(program_.home, HelpFile::Logger), {});
     say(kReady);
 }

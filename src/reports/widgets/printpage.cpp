@@ -4,10 +4,10 @@
 #include "app/program.h"
 #include "app/session.h"
 #include "app/widgets/dialogs.h"
+#include "app/widgets/icons.h"
 #include "base/paths.h"
 #include "base/textfile.h"
 #include "devices/registry.h"
-#include "app/widgets/icons.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
