@@ -15,6 +15,7 @@
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextDocument>
+#include <QUrl>
 
 namespace fots {
 namespace {
@@ -85,6 +86,36 @@ TEST_F(HelpFilesTest, EveryPageHasItsSectionInTheShippedHelp) {
         const QStringList anchors = anchorsOf(document);
         for (const QString& anchor : c.anchors)
             EXPECT_TRUE(anchors.contains(anchor)) << anchor.toStdString();
+    }
+}
+
+// Every link of the installed help leads to a file that is there and to a section in it.
+TEST_F(HelpFilesTest, LinksBetweenTheHelpFilesLeadToTheirSections) {
+    ASSERT_EQ(installMissingHelp(program.home), QStringList());
+    auto documentOf = [](const QString& path, QTextDocument& document) {
+        const TextReadResult read = readTextLines(path);
+        document.setHtml(read.lines.join(QLatin1Char('\n')));
+        return read.ok;
+    };
+    for (HelpFile file : {HelpFile::Program, HelpFile::Full}) {
+        const QString path = helpFilePath(program.home, file);
+        QTextDocument document;
+        ASSERT_TRUE(documentOf(path, document));
+        QStringList links;
+        for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+            for (auto it = block.begin(); !it.atEnd(); ++it)
+                if (it.fragment().charFormat().isAnchor() &&
+                    !it.fragment().charFormat().anchorHref().isEmpty())
+                    links << it.fragment().charFormat().anchorHref();
+        EXPECT_FALSE(links.isEmpty());
+        for (const QString& link : links) {
+            SCOPED_TRACE(link.toStdString());
+            const QUrl target = QUrl::fromLocalFile(path).resolved(QUrl(link));
+            QTextDocument linked;
+            ASSERT_TRUE(documentOf(target.toLocalFile(), linked));
+            if (!target.fragment().isEmpty())
+                EXPECT_TRUE(anchorsOf(linked).contains(target.fragment()));
+        }
     }
 }
 
