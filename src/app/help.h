@@ -10,12 +10,18 @@
 
 namespace fots {
 
+// Each file lies below the program folder:
 enum class HelpFile {
-    Program, // ДАННЫЕ/ПОМОЩЬ/HELPMY.HLP: the pages of the main window, a section per page
-    Full,    // ДАННЫЕ/ПОМОЩЬ/HELPFULL/HELPMY.HLP: the debug console, for service engineers
-    Logger,  // ДАННЫЕ/ПОМОЩЬ/TOLMhelp.hlp: the logger file window
-    Client, // ДАННЫЕ/помощь основной программы для клиента.txt: the short guide of the terminal memo
-    Print, // ДАННЫЕ/помощь настройки печати.txt: the template language beside the header memo
+    // ДАННЫЕ/ПОМОЩЬ/HELPMY.HLP: the pages of the main window, a section per page.
+    Program,
+    // ДАННЫЕ/ПОМОЩЬ/HELPFULL/HELPMY.HLP: the debug console, for service engineers.
+    Full,
+    // ДАННЫЕ/ПОМОЩЬ/TOLMhelp.hlp: the logger file window.
+    Logger,
+    // ДАННЫЕ/помощь основной программы для клиента.txt: the short guide of the terminal memo.
+    Client,
+    // ДАННЫЕ/помощь настройки печати.txt: the template language, shown in the header memo.
+    Print,
 };
 inline constexpr HelpFile kHelpFiles[] = {HelpFile::Program, HelpFile::Full, HelpFile::Logger,
                                           HelpFile::Client, HelpFile::Print};
