@@ -3,7 +3,6 @@
 #include "base/paths.h"
 #include "base/textfile.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 

@@ -12,7 +12,6 @@
 #include "app/widgets/tsgsl.h"
 #include "archives/widgets/archivepage.h"
 #include "base/clock.h"
-#include "base/paths.h"
 #include "base/textfile.h"
 #include "console/widgets/debugpage.h"
 #include "devices/widgets/calibrationpage.h"

@@ -5,7 +5,6 @@
 #include "app/session.h"
 #include "app/widgets/dialogs.h"
 #include "app/widgets/icons.h"
-#include "base/paths.h"
 #include "base/textfile.h"
 #include "devices/registry.h"
 
