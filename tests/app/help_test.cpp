@@ -7,6 +7,7 @@
 #include "base/textfile.h"
 #include "windowfixture.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
@@ -191,6 +192,8 @@ TEST_F(HelpWindowTest, TheSectionFollowsTheShownPage) {
     const QString full = helpFilePath(this->program.home, HelpFile::Full);
     showPage(QStringLiteral("TSa"));
     action(QStringLiteral("Ahelp"))->trigger();
+    window->activateWindow(); // the user goes back to the window: the help follows, the focus stays
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     for (const auto& [page, file] :
          {std::pair{"TSa", program}, std::pair{"TSwr", program}, std::pair{"TSk", program},
           std::pair{"TSp", program}, std::pair{"TSdeb", full}, std::pair{"TSW", program}}) {
@@ -200,6 +203,7 @@ TEST_F(HelpWindowTest, TheSectionFollowsTheShownPage) {
         EXPECT_EQ(source.toLocalFile(), file);
         EXPECT_EQ(source.fragment(), QString::fromLatin1(page));
         EXPECT_TRUE(anchorsOf(*helpText()->document()).contains(QString::fromLatin1(page)));
+        EXPECT_EQ(QApplication::activeWindow(), window.get());
     }
     // Hidden, it follows nothing; shown again, it opens at the page shown then.
     action(QStringLiteral("Ahelp"))->trigger();

@@ -58,7 +58,7 @@ HelpWindow::HelpWindow(const QString& home, const QString& name, const QString& 
     layout->addWidget(browser_);
 }
 
-void HelpWindow::showTopic(const QString& file, const QString& section) {
+void HelpWindow::showTopic(const QString& file, const QString& section, bool toFront) {
     QUrl url = QUrl::fromLocalFile(file);
     if (!section.isEmpty())
         url.setFragment(section);
@@ -71,8 +71,10 @@ void HelpWindow::showTopic(const QString& file, const QString& section) {
     if (reopened)
         browser_->reload(); // the file as it is now, before moving within it
     browser_->setSource(url);
-    raise();
-    activateWindow();
+    if (toFront || reopened) {
+        raise();
+        activateWindow();
+    }
 }
 
 // At the right of the screen, so that the page it explains stays in sight at its left.

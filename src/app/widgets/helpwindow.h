@@ -16,9 +16,10 @@ public:
     // `home`: the program folder whose help files are shown; `name`: the object name.
     HelpWindow(const QString& home, const QString& name, const QString& title, QWidget* parent);
 
-    // Shows the help file at the anchor `section` (its top when empty) and brings the window
-    // to the front. A window that was hidden reads its file again, so an edited file shows.
-    void showTopic(const QString& file, const QString& section);
+    // Shows the help file at the anchor `section` (its top when empty), brought to the front
+    // when `toFront` or when it was hidden. A window that was hidden reads its file again, so
+    // an edited file shows.
+    void showTopic(const QString& file, const QString& section, bool toFront = true);
 
 signals:
     // The window was shown, or hidden by its owner or closed by the user.

@@ -128,7 +128,7 @@ void TFfots::PCWChange(int) {
     if (page)
         page->activated();
     if (help_->isVisible())
-        showHelp();
+        helpAtShownPage(false); // the focus stays with the page the user chose
 }
 
 void TFfots::showEvent(QShowEvent* e) {
@@ -206,8 +206,12 @@ void TFfots::AhelpExecute() {
 }
 
 void TFfots::showHelp() {
+    helpAtShownPage(true);
+}
+
+void TFfots::helpAtShownPage(bool toFront) {
     if (Page* page = currentPage())
-        help_->showTopic(page->helpFile(), page->objectName());
+        help_->showTopic(page->helpFile(), page->objectName(), toFront);
 }
 
 // --- Helpers for every page ----------------------------------------------------------------

@@ -64,6 +64,7 @@ protected:
 
 private:
     void PCWChange(int index);
+    void helpAtShownPage(bool toFront);
     std::vector<Page*> pages() const;
 
     Program& program_;
