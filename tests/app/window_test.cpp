@@ -529,8 +529,11 @@ TEST_F(WindowTest, TheTerminalMemoShowsTheTrafficAndIsSavedOnADoubleClick) {
 
 TEST_F(WindowTest, HelpWithoutItsFileSaysSoInTheMemo) {
     openWindow();
+    ASSERT_TRUE(QFile::remove(homePath("ДАННЫЕ/помощь основной программы для клиента.txt")));
     action("Ahelp")->trigger();
-    EXPECT_TRUE(find<QPlainTextEdit>("Ma")->toPlainText().contains("отсутствует или поврежден"));
+    EXPECT_TRUE(find<QPlainTextEdit>("Ma")->toPlainText().endsWith(
+        "файл справки " + homePath("ДАННЫЕ/помощь основной программы для клиента.txt") +
+        " отсутствует или поврежден"));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // its settings file, and its look at small screens.
 
 #include "../app/windowfixture.h"
+#include "app/widgets/helpwindow.h"
 #include "logger/widgets/tolmwindow.h"
 #include "loggerdisk.h"
 
@@ -205,23 +206,29 @@ TEST_F(TolmWindowTest, ProgramFolderButtonGoesToTheArchiveFolder) {
     EXPECT_EQ(list()->headerItem()->text(0), QLatin1Char('"') + target() + QStringLiteral("/\""));
 }
 
-TEST_F(TolmWindowTest, HelpShowsTheWindowsHelpFileOrTheBuiltInText) {
+TEST_F(TolmWindowTest, HelpShowsTheWindowsHelpFileOrTheShippedTextInOneWindow) {
     open();
-    auto shownHelp = [this] {
-        find<QAction>(QStringLiteral("AHelpTOLM"))->trigger();
-        const QList<QDialog*> shown = window->findChildren<QDialog*>(QStringLiteral("FhelpTOLM"));
+    auto shownHelp = [this](bool byF1) {
+        if (byF1)
+            QTest::keyClick(window.get(), Qt::Key_F1);
+        else
+            find<QAction>(QStringLiteral("AHelpTOLM"))->trigger();
         EXPECT_EQ(status(), QStringLiteral("готово!"));
-        const QString text =
-            shown.isEmpty() ? QString() : shown.last()->findChild<QTextBrowser*>()->toPlainText();
-        for (QDialog* d : shown)
-            delete d;
-        return text;
+        const QList<HelpWindow*> shown = window->findChildren<HelpWindow*>(QStringLiteral("FhelpTOLM"));
+        EXPECT_EQ(shown.size(), 1);
+        EXPECT_TRUE(!shown.isEmpty() && shown.first()->isVisible());
+        return shown.isEmpty() ? QString() : shown.first()->findChild<QTextBrowser*>()->toPlainText();
     };
-    EXPECT_TRUE(shownHelp().contains(QStringLiteral("ДАННЫЕ\\АРХИВЫ\\TOLM-1")));
+    const QString shipped = shownHelp(true);
+    EXPECT_TRUE(shipped.contains(QStringLiteral("отсутствует или поврежден")));
+    EXPECT_TRUE(shipped.contains(QStringLiteral("ДАННЫЕ\\АРХИВЫ\\TOLM-1")));
+    EXPECT_EQ(shownHelp(false), shipped); // pressed again: the same window
+
     QDir().mkpath(homePath(QStringLiteral("ДАННЫЕ/ПОМОЩЬ")));
     put(homePath(QStringLiteral("ДАННЫЕ/ПОМОЩЬ/TOLMhelp.hlp")),
         "\xd1\xe2\xee\xff \xf1\xef\xf0\xe0\xe2\xea\xe0\r\n");
-    EXPECT_EQ(shownHelp(), QStringLiteral("Своя справка"));
+    window->findChild<HelpWindow*>(QStringLiteral("FhelpTOLM"))->close();
+    EXPECT_EQ(shownHelp(false), QStringLiteral("Своя справка"));
 }
 
 TEST_F(TolmWindowTest, SettingsGoToAFileOfTheirOwnNeverTheMainOne) {

@@ -5,6 +5,7 @@
 #include "app/session.h"
 #include "app/settings.h"
 #include "app/widgets/dialogs.h"
+#include "app/widgets/helpwindow.h"
 #include "app/widgets/mainwindow.h"
 #include "base/dates.h"
 #include "base/paths.h"
@@ -19,6 +20,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QFontDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,6 +33,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextBrowser>
 #include <QToolButton>
 
 #include <functional>
@@ -264,6 +267,8 @@ TEST_F(PrintPageTest, FontDialogSetsTheFontOfTheTextLastEntered) {
 TEST_F(PrintPageTest, HelpButtonSetsTheHeaderAside) {
     auto* mH = find<QPlainTextEdit>("mH");
     const QString header = mH->toPlainText();
+    // The preparation installed the shipped text; without it the page says so.
+    ASSERT_TRUE(QFile::remove(homePath(QStringLiteral("ДАННЫЕ/помощь настройки печати.txt"))));
     find<QToolButton>("SBhe")->click();
     EXPECT_TRUE(mH->toPlainText().startsWith(QStringLiteral("файл справки ")));
     EXPECT_TRUE(
@@ -279,6 +284,11 @@ TEST_F(PrintPageTest, HelpButtonSetsTheHeaderAside) {
               QString());
     find<QToolButton>("SBhe")->click();
     EXPECT_EQ(mH->toPlainText(), QStringLiteral("строка помощи"));
+    // The help window opens at the page's section, and "Справка" shows it is open.
+    auto* help = find<HelpWindow>("Fhelp");
+    EXPECT_TRUE(help->isVisible());
+    EXPECT_EQ(help->findChild<QTextBrowser*>()->source().fragment(), QStringLiteral("TSp"));
+    EXPECT_TRUE(find<QAction>("Ahelp")->isChecked());
     find<QToolButton>("SBhe")->click();
 }
 

@@ -3,13 +3,12 @@
 #include "app/program.h"
 #include "app/session.h"
 #include "app/widgets/dialogs.h"
+#include "app/widgets/icons.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QMainWindow>
 #include <QMenu>
 #include <QSignalBlocker>
-#include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -19,27 +18,37 @@
 namespace fots {
 namespace {
 
+// The theme's image of an action, saying what it does.
 QIcon iconOf(ActionKey key) {
-    static const std::pair<ActionKey, QStyle::StandardPixmap> icons[] = {
-        {ActionKey::AreadNoTu, QStyle::SP_ComputerIcon},
-        {ActionKey::Areadstate, QStyle::SP_BrowserReload},
-        {ActionKey::AreadArh, QStyle::SP_FileDialogDetailedView},
-        {ActionKey::AstopArhRead, QStyle::SP_BrowserStop},
-        {ActionKey::AreadFileArh, QStyle::SP_DialogOpenButton},
-        {ActionKey::Asavearh, QStyle::SP_DialogSaveButton},
-        {ActionKey::AArhPrint, QStyle::SP_FileDialogContentsView},
-        {ActionKey::AGetDataLogger, QStyle::SP_DriveFDIcon},
-        {ActionKey::AreadParam, QStyle::SP_FileDialogInfoView},
-        {ActionKey::ASaveGlobal, QStyle::SP_ArrowDown},
-        {ActionKey::ASetNO, QStyle::SP_DialogApplyButton},
-        {ActionKey::Acal, QStyle::SP_MediaVolume},
-        {ActionKey::AReadChang, QStyle::SP_FileDialogListView},
-        {ActionKey::Ahelp, QStyle::SP_DialogHelpButton},
-        {ActionKey::Aimit, QStyle::SP_MediaPlay},
+    static const std::pair<ActionKey, const char*> icons[] = {
+        {ActionKey::Acreate, "system-run"},
+        {ActionKey::AreadNoTu, "edit-find"},
+        {ActionKey::Areadstate, "accessories-calculator"},
+        {ActionKey::AreadParam, "preferences-system"},
+        {ActionKey::Aimit, "computer"},
+        {ActionKey::AstopArhRead, "process-stop"},
+        {ActionKey::ASaveDateTime, "appointment-new"},
+        {ActionKey::AArhPrint, "document-print-preview"},
+        {ActionKey::ASetNO, "contact-new"},
+        {ActionKey::ASetPar, "document-send"},
+        {ActionKey::ASetDevice, "edit-clear"},
+        {ActionKey::AsetWorkTime, "appointment-missed"},
+        {ActionKey::ASetArh, "edit-delete"},
+        {ActionKey::ASaveGlobal, "document-send"},
+        {ActionKey::Acal, "applications-engineering"},
+        {ActionKey::AReadChang, "document-open-recent"},
+        {ActionKey::AreadFileArh, "document-open"},
+        {ActionKey::Asavearh, "document-save"},
+        {ActionKey::AErrDec, "dialog-information"},
+        {ActionKey::Ahelp, "help-browser"},
+        {ActionKey::Aping, "network-transmit-receive"},
+        {ActionKey::AGetDataLogger, "media-removable"},
     };
-    for (const auto& [k, pixmap] : icons)
+    if (key == ActionKey::AreadArh)
+        return themeIcon(kDailyArchiveIcon);
+    for (const auto& [k, name] : icons)
         if (k == key)
-            return QApplication::style()->standardIcon(pixmap);
+            return themeIcon(QString::fromLatin1(name));
     return {};
 }
 

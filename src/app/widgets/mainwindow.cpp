@@ -1,16 +1,17 @@
 #include "app/widgets/mainwindow.h"
 
+#include "app/help.h"
 #include "app/program.h"
 #include "app/session.h"
 #include "app/settings.h"
 #include "app/uiready.h"
 #include "app/widgets/controls.h"
 #include "app/widgets/controlsettings.h"
+#include "app/widgets/helpwindow.h"
 #include "app/widgets/indicator.h"
 #include "app/widgets/tsgsl.h"
 #include "archives/widgets/archivepage.h"
 #include "base/clock.h"
-#include "base/paths.h"
 #include "base/textfile.h"
 #include "console/widgets/debugpage.h"
 #include "devices/widgets/calibrationpage.h"
@@ -20,33 +21,13 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTabWidget>
-#include <QTextBrowser>
 #include <QVBoxLayout>
 
 namespace fots {
-namespace {
-
-const char* const kHelpText =
-    "<h2>ВЫЧИСЛИТЕЛЬ ТЕПЛОВОЙ ЭНЕРГИИ</h2>"
-    "<p><b>Связь.</b> На странице «COM-порт» выберите порт, к которому подключен вычислитель; "
-    "состояние порта показано рядом. При нескольких вычислителях на одной линии включите режим "
-    "«система» и задайте номер и тип прибора. Страница «СЕТЬ» задает IP-адрес и порт шлюза.</p>"
-    "<p><b>Устройство.</b> Щелкните по рамке «УСТРОЙСТВО» или нажмите «номер/тип»: программа "
-    "определит тип и серийный номер. Двойной щелчок по номеру или типу очищает адрес.</p>"
-    "<p><b>Состояние.</b> Кнопка «состояние» читает текущие показания; галочка «очередями» "
-    "повторяет чтение с заданным периодом, «писать в файл» добавляет строку в файл состояния.</p>"
-    "<p><b>Конфигурация.</b> Кнопка «Конфигурация» читает параметры прибора и показывает их "
-    "таблицей на странице «КОНФИГУРАЦИЯ».</p>"
-    "<p><b>Имитация.</b> Кнопка «имитация» позволяет работать без прибора на случайных ответах.</p>"
-    "<p>Ход обмена виден в гипертерминале на странице «GPRS» (галочка «гипертрминал»); двойной "
-    "щелчок по нему сохраняет его в файл ГИПЕРТЕРМИНАЛ.txt.</p>";
-
-} // namespace
 
 TFfots::TFfots(Program& program, QWidget* parent, Dialogs* dialogs, const QStringList& extraPorts)
     : QMainWindow(parent), program_(program), dialogs_(dialogs ? *dialogs : ownDialogs_) {
@@ -90,6 +71,8 @@ TFfots::TFfots(Program& program, QWidget* parent, Dialogs* dialogs, const QStrin
     bindAction(
         actions_[ActionKey::Ahelp], this, program_, *session_, dialogs_, [this] { AhelpExecute(); },
         kWhileBusy);
+    help_ = new HelpWindow(program_.home, QStringLiteral("Fhelp"), QStringLiteral("Справка"), this);
+    connect(help_, &HelpWindow::shownChanged, actions_[ActionKey::Ahelp], &QAction::setChecked);
     connect(Pind, &TIndicator::dateTimeDoubleClicked, this, [this] {
         if (QAction* setClock = actions_[ActionKey::ASaveDateTime]; setClock->isEnabled())
             setClock->trigger();
@@ -144,6 +127,8 @@ void TFfots::PCWChange(int) {
         left->deactivated();
     if (page)
         page->activated();
+    if (help_->isVisible())
+        helpAtShownPage(false); // the focus stays with the page the user chose
 }
 
 void TFfots::showEvent(QShowEvent* e) {
@@ -166,6 +151,8 @@ void TFfots::AcreateExecute() {
     if (!program_.UiReady)
         return;
     const QString caption = QStringLiteral("ВЫЧИСЛИТЕЛЬ ТЕПЛОВОЙ ЭНЕРГИИ версия XYZ");
+    for (const QString& error : installMissingHelp(program_.home))
+        session_->log(error);
     setWindowTitle(caption.left(caption.indexOf(QLatin1String("XYZ"))) + QStringLiteral(FOTS_VERSION));
     for (Page* page : pages())
         page->prepare();
@@ -202,39 +189,29 @@ void TFfots::FormDestroy() {
 
 void TFfots::AhelpExecute() {
     const bool checked = actions_[ActionKey::Ahelp]->isChecked();
-    auto openContents = [this] {
-        auto* help = new QDialog(this);
-        help->setObjectName(QStringLiteral("Fhelp"));
-        help->setAttribute(Qt::WA_DeleteOnClose);
-        help->setWindowTitle(QStringLiteral("Справка"));
-        auto* browser = new QTextBrowser(help);
-        const QString file = MakePath(program_, {kDataFolder, QStringLiteral("ПОМОЩЬ")},
-                                      QStringLiteral("HELPMY"), QStringLiteral("HLP"));
-        const TextReadResult own = readTextLines(file);
-        if (own.ok)
-            browser->setPlainText(own.lines.join(QLatin1Char('\n')));
+    // The debug page has the full help alone: its terminal memo shows the console's lines.
+    const bool debugPage = currentPage() && currentPage()->objectName() == QLatin1String("TSdeb");
+    if (!(checked && debugPage)) {
+        const QString path = helpFilePath(program_.home, HelpFile::Client);
+        const TextReadResult text = readTextLines(path);
+        if (text.ok)
+            session_->replaceLog(text.lines.join(QLatin1Char('\n')));
         else
-            browser->setHtml(QString::fromUtf8(kHelpText));
-        auto* layout = new QVBoxLayout(help);
-        layout->addWidget(browser);
-        help->resize(640, 480);
-        help->show();
-    };
-    if (checked && PCW->currentWidget()->objectName() == QLatin1String("TSdeb")) {
-        openContents();
-        return;
+            session_->log(QLatin1Char('\n') + missingHelpText(path));
     }
-    const QString path =
-        MakePath(program_, {kDataFolder}, QStringLiteral("помощь основной программы для клиента"),
-                 QStringLiteral("txt"));
-    const TextReadResult text = readTextLines(path);
-    if (text.ok)
-        session_->replaceLog(text.lines.join(QLatin1Char('\n')));
-    else
-        session_->log(QStringLiteral("\nфайл справки ") + path +
-                      QStringLiteral(" отсутствует или поврежден"));
     if (checked)
-        openContents();
+        showHelp();
+    else
+        help_->hide();
+}
+
+void TFfots::showHelp() {
+    helpAtShownPage(true);
+}
+
+void TFfots::helpAtShownPage(bool toFront) {
+    if (Page* page = currentPage())
+        help_->showTopic(page->helpFile(), page->objectName(), toFront);
 }
 
 // --- Helpers for every page ----------------------------------------------------------------

@@ -18,6 +18,7 @@ class QTabWidget;
 
 namespace fots {
 
+class HelpWindow;
 class Session;
 class TIndicator;
 class WindowStatus;
@@ -54,6 +55,8 @@ public:
     void setPageEnabled(Page& page, bool enabled) override;
     Page* currentPage() const override;
     TSGSL& sharedGrid() override { return *sgsp_; }
+    // The help window at the shown page's section; the check of "Справка" follows it.
+    void showHelp() override;
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -61,6 +64,7 @@ protected:
 
 private:
     void PCWChange(int index);
+    void helpAtShownPage(bool toFront);
     std::vector<Page*> pages() const;
 
     Program& program_;
@@ -72,6 +76,8 @@ private:
     std::unique_ptr<Session> session_;
     QTabWidget* PCW = nullptr;
     TSGSL* sgsp_ = nullptr;
+    // The one help window, shown while "Справка" is checked.
+    HelpWindow* help_ = nullptr;
     Page* shown_ = nullptr; // the page activated last
     bool prepared_ = false; // the preparation ran at the first showing
     bool ended_ = false;    // FormDestroy ran

@@ -1,5 +1,8 @@
 #include "app/widgets/page.h"
 
+#include "app/help.h"
+#include "app/program.h"
+
 #include <QMenu>
 
 namespace fots {
@@ -10,6 +13,10 @@ Page::Page(const PageContext& context, const QString& name) : context_(context) 
 
 void Page::bind(ActionKey key, std::function<void()> handler, int options) {
     bindAction(action(key), this, program(), session(), dialogs(), std::move(handler), options);
+}
+
+QString Page::helpFile() const {
+    return helpFilePath(program().home, HelpFile::Program);
 }
 
 void Page::runGuarded(const std::function<void()>& handler) {

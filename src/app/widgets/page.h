@@ -32,6 +32,8 @@ public:
     // The device page's grid `sgsp`, which the configuration page and the change journal
     // show too: a page that shows it places it in its own layout when it is activated.
     virtual TSGSL& sharedGrid() = 0;
+    // Shows the help window at the section of the shown page.
+    virtual void showHelp() = 0;
 };
 
 // Everything a page is built with.
@@ -65,6 +67,9 @@ public:
     virtual bool showsConfiguration() const { return false; }
     // Identification leaves this page shown instead of switching to "УСТРОЙСТВО".
     virtual bool keepsShownWhileIdentifying() const { return false; }
+
+    // The help file that holds the page's section (the anchor named as the page).
+    virtual QString helpFile() const;
 
     // The page's pop-up menu, or null.
     QMenu* popupMenu() const { return popup_; }

@@ -2,6 +2,7 @@
 
 #include "app/session.h"
 #include "app/widgets/dialogs.h"
+#include "app/widgets/icons.h"
 #include "app/widgets/indicator.h"
 #include "archives/arhcsv.h"
 #include "archives/arhfile.h"
@@ -29,7 +30,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -38,7 +38,6 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QSplitter>
-#include <QStyle>
 #include <QTabBar>
 #include <QTableView>
 #include <QTimer>
@@ -208,9 +207,7 @@ void ArchivePage::build() {
     QAction* load = action(ActionKey::AreadFileArh);
     QAction* tolm = action(ActionKey::AGetDataLogger);
     QAction* print = action(ActionKey::AArhPrint);
-    AsaveCsv = new QAction(
-        QIcon::fromTheme(QStringLiteral("x-office-spreadsheet"), style()->standardIcon(QStyle::SP_FileIcon)),
-        QStringLiteral("CSV"), this);
+    AsaveCsv = new QAction(themeIcon(QStringLiteral("x-office-spreadsheet")), QStringLiteral("CSV"), this);
     AsaveCsv->setObjectName(QStringLiteral("AsaveCsv"));
     AsaveCsv->setToolTip(QStringLiteral("запись таблицы в файл CSV для электронных таблиц"));
     BBread = button(QStringLiteral("BBread"), read);
@@ -514,10 +511,7 @@ void ArchivePage::TCaChange() {
     QAction* read = action(ActionKey::AreadArh);
     const bool daily = arhTypeOfKind(tables->ArhTabKind[std::size_t(tab)]) == TArhiveType::atDay;
     read->setToolTip(QStringLiteral("чтение ") + tables->ArhTabWords[tab] + QStringLiteral(" архива"));
-    read->setIcon(daily ? QIcon::fromTheme(QStringLiteral("x-office-calendar"),
-                                           style()->standardIcon(QStyle::SP_FileDialogDetailedView))
-                        : QIcon::fromTheme(QStringLiteral("appointment-soon"),
-                                           style()->standardIcon(QStyle::SP_FileDialogListView)));
+    read->setIcon(themeIcon(daily ? kDailyArchiveIcon : kHourlyArchiveIcon));
     showingFile_ = false;
     action(ActionKey::AreadFileArh)->setChecked(false);
     model_->rebuild(program_, tab);

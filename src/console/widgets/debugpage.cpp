@@ -1,5 +1,6 @@
 #include "console/widgets/debugpage.h"
 
+#include "app/help.h"
 #include "app/program.h"
 #include "app/session.h"
 #include "app/status.h"
@@ -328,11 +329,14 @@ void DebugPage::TSdebShow() {
     program().PortEventsOff = false;
     session().receiver().debugPageShown = true;
     CBCdClick(CBCd->currentText());
-    // The help of this page is the full one: the shell's help looks at the shown page.
     const QStringList errors = InstallShippedTables(program());
     if (!errors.isEmpty())
         addLines(errors);
     fillTableList();
+}
+
+QString DebugPage::helpFile() const {
+    return helpFilePath(program().home, HelpFile::Full);
 }
 
 void DebugPage::TSdebHide() {

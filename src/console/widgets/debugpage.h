@@ -45,6 +45,8 @@ public:
     explicit DebugPage(const PageContext& context);
     void activated() override;
     void deactivated() override;
+    // While the page is shown the help is the full one, for service engineers.
+    QString helpFile() const override;
 
     // --- Handlers, named as the console's events.
     void TSdebShow();

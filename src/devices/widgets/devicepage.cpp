@@ -6,6 +6,7 @@
 #include "app/uiready.h"
 #include "app/widgets/controls.h"
 #include "app/widgets/dialogs.h"
+#include "app/widgets/icons.h"
 #include "app/widgets/indicator.h"
 #include "app/widgets/tsgsl.h"
 #include "base/textfile.h"
@@ -30,7 +31,6 @@
 #include <QScopeGuard>
 #include <QSpinBox>
 #include <QSplitter>
-#include <QStyle>
 #include <QTabBar>
 #include <QTimer>
 #include <QToolButton>
@@ -128,7 +128,7 @@ DevicePage::DevicePage(const PageContext& context) : Page(context, QStringLitera
     BitBtn3 = new QToolButton(PAcSt);
     BitBtn3->setObjectName(QStringLiteral("BitBtn3"));
     BitBtn3->setToolTip(QStringLiteral("уничтожить файл"));
-    BitBtn3->setIcon(BitBtn3->style()->standardIcon(QStyle::SP_TrashIcon));
+    BitBtn3->setIcon(themeIcon(QStringLiteral("user-trash")));
     auto* strip = new QHBoxLayout(PAcSt);
     strip->setContentsMargins(6, 2, 6, 2);
     strip->addWidget(CBfire);

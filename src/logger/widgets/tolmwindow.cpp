@@ -1,11 +1,13 @@
 #include "logger/widgets/tolmwindow.h"
 
+#include "app/help.h"
 #include "app/program.h"
 #include "app/widgets/actions.h"
 #include "app/widgets/dialogs.h"
+#include "app/widgets/helpwindow.h"
+#include "app/widgets/icons.h"
 #include "base/gridfile.h"
 #include "base/paths.h"
-#include "base/textfile.h"
 #include "logger/loggerfile.h"
 #include "logger/widgets/formwidgets.h"
 
@@ -19,7 +21,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSplitter>
-#include <QTextBrowser>
 #include <QTextEdit>
 #include <QToolBar>
 #include <QTreeView>
@@ -36,24 +37,6 @@ const QString kNoFiles = QStringLiteral("ТОЛМ: файлов не найде�
 const QString kReady = QStringLiteral("готово!");
 const QString kNotCopied = QStringLiteral("- - - - - ");
 const QColor kStatusColour(225, 247, 231);
-
-const char* const kHelpText = R"(<h3>ТОЛМ-1</h3>
-<p>Окно находит файлы переносного регистратора ТОЛМ-1 в выбранной папке (обычно на его съемном
-диске), показывает, что в каждом из них, копирует отмеченные файлы в папку
-ДАННЫЕ\АРХИВЫ\TOLM-1 программы под новыми именами и открывает выбранный файл для импорта.</p>
-<ul>
-<li>Выберите папку в дереве «Мой компьютер»: в списке «ТОЛМ файлы» появятся файлы регистратора
-и их описание (тип вычислителя, номер, архив). Файл, который не является файлом регистратора,
-показан с причиной и не копируется.</li>
-<li>Щелчок по файлу ставит или снимает галочку; в поле «новое имя» видны новые имена отмеченных
-файлов: папка типа, папка номера (пять цифр), «СУТОЧНЫЙ» или «ЧАСОВОЙ», «от», месяц, день и час
-и прежнее имя.</li>
-<li>«копировать файлы» копирует отмеченные файлы. Файл копируется под временным именем и
-получает свое имя только целиком; прерванное копирование не оставляет частей файла. Прежний
-файл с тем же именем и другими данными не теряется: он остается под свободным именем.</li>
-<li>«открыть файл» закрывает окно и передает выбранный файл импорту архива.</li>
-<li>«Перейти в папку с программой» открывает папку ДАННЫЕ\АРХИВЫ\TOLM-1.</li>
-</ul>)";
 
 // A folder the tree shows: a root, a folder below one, or a folder on the way to one.
 bool leadsToRoot(const QString& path, const QStringList& roots) {
@@ -101,9 +84,11 @@ TFTOLM::TFTOLM(Program& program, Dialogs& dialogs, QWidget* parent, std::functio
         makeAction("ATOLMCopy", QStringLiteral("копировать файлы"),
                    QStringLiteral("копировать отмеченные файлы с новыми именами"), &TFTOLM::ATOLMCopyExecute);
     AHelpTOLM = makeAction("AHelpTOLM", QStringLiteral("помощь"), {}, &TFTOLM::AHelpTOLMExecute);
-    AfileDLOpen->setIcon(QIcon::fromTheme(QStringLiteral("document-open")));
-    ATOLMCopy->setIcon(QIcon::fromTheme(QStringLiteral("edit-copy")));
-    AHelpTOLM->setIcon(QIcon::fromTheme(QStringLiteral("help-contents")));
+    // The main window's F1 does not reach past this window while it is shown modally.
+    AHelpTOLM->setShortcut(QKeySequence(Qt::Key_F1));
+    AfileDLOpen->setIcon(themeIcon(QStringLiteral("document-open")));
+    ATOLMCopy->setIcon(themeIcon(QStringLiteral("edit-copy")));
+    AHelpTOLM->setIcon(themeIcon(QStringLiteral("help-browser")));
     ATB->addActions({AHelpTOLM, ATOLMCopy, AfileDLOpen});
     AfileDLOpen->setEnabled(false);
     ATOLMCopy->setEnabled(false);
@@ -118,7 +103,7 @@ TFTOLM::TFTOLM(Program& program, Dialogs& dialogs, QWidget* parent, std::functio
     BitBtn1 = new QPushButton(QStringLiteral("Перейти в папку с программой"), Panel1);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn1->setAccessibleName(BitBtn1->text());
-    BitBtn1->setIcon(QIcon::fromTheme(QStringLiteral("go-home")));
+    BitBtn1->setIcon(themeIcon(QStringLiteral("go-home")));
     auto* panelLayout = new QVBoxLayout(Panel1);
     panelLayout->setContentsMargins(0, 0, 0, 0);
     panelLayout->addWidget(BitBtn1);
@@ -483,22 +468,12 @@ void TFTOLM::AfileDLOpenExecute() {
 
 void TFTOLM::AHelpTOLMExecute() {
     say(QStringLiteral("Вызываю файл справки. Ждите..."));
-    auto* help = new QDialog(this);
-    help->setObjectName(QStringLiteral("FhelpTOLM"));
-    help->setAttribute(Qt::WA_DeleteOnClose);
-    help->setWindowTitle(QStringLiteral("помощь: ТОЛМ-1"));
-    auto* browser = new QTextBrowser(help);
-    browser->setObjectName(QStringLiteral("helpText"));
-    browser->setAccessibleName(QStringLiteral("текст справки"));
-    const TextReadResult own = readTextLines(MakePath(program_.home, {kDataFolder, QStringLiteral("ПОМОЩЬ")},
-                                                      QStringLiteral("TOLMhelp"), QStringLiteral("hlp")));
-    if (own.ok)
-        browser->setPlainText(own.lines.join(QLatin1Char('\n')));
-    else
-        browser->setHtml(QString::fromUtf8(kHelpText));
-    (new QVBoxLayout(help))->addWidget(browser);
-    help->resize(560, 420);
-    help->show();
+    QCoreApplication::processEvents();
+    // A window of this one, so that it takes input while this window is shown modally.
+    if (!help_)
+        help_ = new HelpWindow(program_.home, QStringLiteral("FhelpTOLM"), QStringLiteral("помощь: ТОЛМ-1"),
+                               this);
+    help_->showTopic(helpFilePath(program_.home, HelpFile::Logger), {});
     say(kReady);
 }
 

@@ -28,6 +28,7 @@ class QTreeWidgetItem;
 namespace fots {
 
 class Dialogs;
+class HelpWindow;
 struct Program;
 
 class TFTOLM : public QDialog {
@@ -90,6 +91,7 @@ private:
     QAction* AfileDLOpen = nullptr;
     QAction* ATOLMCopy = nullptr;
     QAction* AHelpTOLM = nullptr;
+    HelpWindow* help_ = nullptr; // made at the first "помощь", then shown again
 
     QFileSystemModel* folders_ = nullptr;
     QStringList roots_;                  // the folders the tree shows, with those on the way to them

@@ -1,9 +1,10 @@
 #include "reports/widgets/printpage.h"
 
+#include "app/help.h"
 #include "app/program.h"
 #include "app/session.h"
 #include "app/widgets/dialogs.h"
-#include "base/paths.h"
+#include "app/widgets/icons.h"
 #include "base/textfile.h"
 #include "devices/registry.h"
 
@@ -23,10 +24,8 @@
 #include <QSpinBox>
 #include <QSplitter>
 #include <QStatusBar>
-#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTextBlock>
-#include <QTextBrowser>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -91,25 +90,6 @@ void setText(QPlainTextEdit* memo, const ReportText& text) {
 
 const char* const kSectionNames[] = {"Верхний заголовок отчета", "Данные отчета", "Нижний колонтитул отчета"};
 
-const char* const kHelpText =
-    "<h3>Настройка печати</h3>"
-    "<p>Отчёт об архиве состоит из трёх текстов: верхнего колонтитула (печатается один раз в начале), "
-    "основной части и нижнего колонтитула (в конце). Метка <b>@NN</b> в строке заменяется значением "
-    "переменной NN из списка «переменные значения»; двойной щелчок в тексте вставляет метку выбранной "
-    "переменной там, где стоит курсор.</p>"
-    "<p>Строки основной части:</p><ul>"
-    "<li>строка с числами и знаками «&gt;» (например <tt>0&gt; 15&gt; 45&gt;</tt>) задаёт позиции столбцов "
-    "в миллиметрах от левого поля; 255 и больше — правый край;</li>"
-    "<li>строка с метками «@» — шаблон строки, печатается для каждой записи архива;</li>"
-    "<li>строка с «^» — пустая строка; остальные строки — заголовки столбцов, слова по позициям;</li>"
-    "<li>строки, начинающиеся с «{», — раздел итогов разностного архива.</li></ul>"
-    "<p>Запись списка переменных: номер, точка, формат, «~», подпись. Формат чисел — %d, %s, %10.1f; "
-    "формат даты — dd, mm, yy, yyyy и текст в кавычках. Выбранную запись можно изменить в поле списка "
-    "и нажать Enter.</p>"
-    "<p>Поля страницы и межстрочный интервал — в миллиметрах; «поля» печатает их рамкой. Шрифт "
-    "задаётся для текста, в котором стоял курсор. Шаблоны записываются в папку ДАННЫЕ\\ПЕЧАТЬ при каждой "
-    "печати.</p>";
-
 } // namespace
 
 PrintPage::PrintPage(const PageContext& context)
@@ -127,8 +107,7 @@ PrintPage::PrintPage(const PageContext& context)
     cbd->lineEdit()->installEventFilter(this);
     SBhe = control(new QToolButton(this), "SBhe", QStringLiteral("помощь настройки печати"));
     SBhe->setCheckable(true);
-    SBhe->setIcon(QIcon::fromTheme(QStringLiteral("help-contents"),
-                                   style()->standardIcon(QStyle::SP_DialogHelpButton)));
+    SBhe->setIcon(themeIcon(QStringLiteral("help-contents")));
     SBhe->setText(QStringLiteral("?"));
     SELeft = settingBox("SELeft", QStringLiteral("Левое поле, мм"), 15, QStringLiteral("лев "), this);
     SEtop = settingBox("SEtop", QStringLiteral("Верхнее поле,мм"), 5, QStringLiteral("верх "), this);
@@ -142,7 +121,7 @@ PrintPage::PrintPage(const PageContext& context)
                       QStringLiteral("выбор шрифта текущей области печати"), QStringLiteral("ШРИФТ"));
     BBsp = control(new QPushButton(QStringLiteral("выбор принтера"), this), "BBsp",
                    QStringLiteral("выбор принтера"));
-    BBsp->setIcon(QIcon::fromTheme(QStringLiteral("printer")));
+    BBsp->setIcon(themeIcon(QStringLiteral("printer")));
 
     auto* settings = new QWidget(this);
     settings->setObjectName(QStringLiteral("Ppr"));
@@ -377,22 +356,10 @@ void PrintPage::SBheClick(bool down) {
         return;
     }
     MR->setPlainText(mH->toPlainText());
-    const QString file =
-        MakePath(program(), {kDataFolder}, QStringLiteral("помощь настройки печати"), QStringLiteral("txt"));
+    const QString file = helpFilePath(program().home, HelpFile::Print);
     const TextReadResult help = readTextLines(file);
-    mH->setPlainText(help.ok ? help.lines.join(QLatin1Char('\n'))
-                             : QStringLiteral("файл справки ") + file +
-                                   QStringLiteral(" отсутствует или поврежден"));
-    auto* topic = new QDialog(this);
-    topic->setObjectName(QStringLiteral("Fhelp300"));
-    topic->setAttribute(Qt::WA_DeleteOnClose);
-    topic->setWindowTitle(QStringLiteral("Справка: настройка печати"));
-    auto* browser = new QTextBrowser(topic);
-    browser->setHtml(QString::fromUtf8(kHelpText));
-    auto* layout = new QVBoxLayout(topic);
-    layout->addWidget(browser);
-    topic->resize(560, 420);
-    topic->show();
+    mH->setPlainText(help.ok ? help.lines.join(QLatin1Char('\n')) : missingHelpText(file));
+    host().showHelp();
 }
 
 bool PrintPage::eventFilter(QObject* watched, QEvent* event) {

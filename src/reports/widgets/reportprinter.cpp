@@ -3,6 +3,7 @@
 #include "app/program.h"
 #include "app/uiready.h"
 #include "app/widgets/dialogs.h"
+#include "app/widgets/icons.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -184,7 +185,7 @@ void ReportPrinter::AArhPrintExecute(const ReportTemplates& templates, const Rep
         widget->setZoomFactor(output_.zoom / 100.0);
     }
     if (auto* bar = preview.findChild<QToolBar*>()) {
-        QAction* pdf = bar->addAction(QIcon::fromTheme(QStringLiteral("document-save-as")),
+        QAction* pdf = bar->addAction(themeIcon(QStringLiteral("document-save-as")),
                                       QStringLiteral("записать в PDF-файл"));
         pdf->setObjectName(QStringLiteral("APreviewPdf"));
         pdf->setToolTip(QStringLiteral("записать отчёт в PDF-файл (без принтера)"));
