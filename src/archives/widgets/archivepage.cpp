@@ -226,7 +226,7 @@ void ArchivePage::build() {
     BBspa = new QToolButton(this);
     BBspa->setObjectName(QStringLiteral("BBspa"));
     BBspa->setText(QStringLiteral("выбор принтера"));
-    BBspa->setIcon(QIcon::fromTheme(QStringLiteral("printer")));
+    BBspa->setIcon(themeIcon(QStringLiteral("printer")));
     BBspa->setToolButtonStyle(Qt::ToolButtonIconOnly);
     BBspa->setToolTip(BBspa->text());
     BBspa->setAccessibleName(BBspa->text());
@@ -245,9 +245,7 @@ void ArchivePage::build() {
     buttons->addWidget(BBspa);
 
     // The archive database the collection fills: a stored device's archive for the dates.
-    AfromDb = new QAction(QIcon::fromTheme(QStringLiteral("network-server"),
-                                           style()->standardIcon(QStyle::SP_DriveNetIcon)),
-                          QStringLiteral("из базы"), this);
+    AfromDb = new QAction(themeIcon(QStringLiteral("network-server")), QStringLiteral("из базы"), this);
     AfromDb->setObjectName(QStringLiteral("AfromDb"));
     AfromDb->setToolTip(QStringLiteral("показать архив устройства из базы архивов за выбранные даты"));
     BBdb = button(QStringLiteral("BBdb"), AfromDb);
