@@ -8,8 +8,8 @@
 // Readings of different types do not share columns: when the header rows of the file's last
 // block are another type's, the reading starts a new block, its own two header rows followed
 // by its line. A file keeps one name and every earlier line, so logs already written and the
-// readers of them go on working; a file whose header rows are none of the known ones is only
-// appended to, as before.
+// readers of them go on working; a file without known header rows gets the readings' lines
+// alone.
 
 #include "base/gridfile.h"
 

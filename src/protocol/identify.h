@@ -32,7 +32,8 @@ constexpr int kIdentifyAttempts = 4;
 // of kIdentifyAttempts was an identity reply); when that finds no device and
 // broadcastsAfterFailure holds, the broadcast is asked the same way. False when the last
 // request got no reply ("НЕТ СВЯЗИ"): on a line with one device the address is then forgotten
-// (-1 each), in a system it stays as it was.
+// (-1 each), in a system it stays as it was. Callers that know nothing of the line ask the
+// address they hold and nothing else.
 bool identifyDevice(Program& program, ExchangeEngine& engine, LineMode mode = LineMode::System);
 
 // Said when replies came but none of them was an identity reply.
