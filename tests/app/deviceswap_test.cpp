@@ -1,15 +1,19 @@
 // Another calculator put on the line in place of the identified one, met as the user meets
 // it in the window: "номер/тип" finds the new one on a line with one device, asks nothing
-// but the typed address in a system, and leaves nothing of a device it did not find.
+// but the typed address in a system, and leaves nothing of a device it did not find; the
+// state file keeps each device's readings under its own header rows.
 
 #include "windowfixture.h"
 
+#include "app/devicereading.h"
 #include "app/widgets/tsgsl.h"
+#include "base/textfile.h"
 #include "devices/registry.h"
 #include "devices/widgets/devicepage.h"
 #include "links/serialport.h"
 #include "protocol/upo.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -45,7 +49,8 @@ TEST_F(WindowTest, ACalculatorExchangedOnTheLineIsFoundAndTheFormerOneLeavesNoth
     };
     const QByteArray broadcast = TabToStr(kBroadcastIdentity);
 
-    action("Areadstate")->trigger(); // identifies by the broadcast and shows the state
+    action("Areadstate")->trigger();     // identifies by the broadcast and shows the state
+    find<QCheckBox>("CBstinf")->click(); // and writes it to the state file
     ASSERT_EQ(program.CurNo, 2208);
     ASSERT_FALSE(poi->findChildren<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly).isEmpty());
     ASSERT_EQ(tabs->count(), 2);
@@ -70,6 +75,16 @@ TEST_F(WindowTest, ACalculatorExchangedOnTheLineIsFoundAndTheFormerOneLeavesNoth
     EXPECT_EQ(tabs->count(), 1);
     EXPECT_EQ(tabs->tabText(0), "состояние");
     EXPECT_EQ(poi->findChildren<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly).size(), 11);
+    // The state file holds both devices, each under its own header rows; the grid shows the
+    // readings of the device on the line under its header rows.
+    const StateRows rows225 = stateRows(program, 0);
+    ASSERT_EQ(sgsp->rowCount(), 3);
+    for (int r : {0, 1})
+        for (int c = 0; c < rows225.heads[r].size(); ++c)
+            EXPECT_EQ(sgsp->cell(r, c), rows225.heads[r][c]) << r << " " << c;
+    const TextReadResult file = readTextLines(homePath("СОСТОЯНИЕ.TXT"));
+    ASSERT_EQ(file.lines.size(), 6);
+    EXPECT_TRUE(file.lines[3].startsWith(rows225.heads[0].join('\t') + '\t'));
     const QByteArray asks225 = TabToStr(BuildFrame(program, 0));
 
     // The calculator taken away: after the broadcast, nothing of it stays on the page.
