@@ -3,9 +3,12 @@
 #include "app/program.h"
 #include "app/status.h"
 #include "devices/devcommon.h"
+#include "devices/registry.h"
 #include "protocol/exchange.h"
 
 #include <QDir>
+
+#include <algorithm>
 
 namespace fots {
 namespace {
@@ -73,23 +76,52 @@ ReadResult readConfig(Program& program, ExchangeEngine& engine, StatusSink& stat
     return result;
 }
 
+namespace {
+
+// The two header rows of a type's state fields, in StateOrder order.
+StateHeads stateHeads(const FamilyTables& t) {
+    StateHeads heads;
+    for (int field : t.StateOrder) {
+        if (field < 1)
+            continue;
+        heads[0] << t.StateHeads[0].value(field - 1);
+        heads[1] << t.StateHeads[1].value(field - 1);
+    }
+    return heads;
+}
+
+} // namespace
+
 StateRows stateRows(const Program& program, int system) {
     StateRows rows;
     const Family* family = program.families.of(program.CurType);
     if (!family)
         return rows;
     const FamilyTables& t = family->tables(program.CurType);
+    const StateHeads heads = stateHeads(t);
+    rows.heads[0] = heads[0];
+    rows.heads[1] = heads[1];
     const QStringList values = family->SLfromState(program, system);
     for (int field : t.StateOrder) {
         if (field < 1)
             continue;
-        const int i = field - 1;
-        rows.heads[0] << t.StateHeads[0].value(i);
-        rows.heads[1] << t.StateHeads[1].value(i);
-        rows.values << values.value(i);
-        rows.names << t.StateNames.value(i);
+        rows.values << values.value(field - 1);
+        rows.names << t.StateNames.value(field - 1);
     }
     return rows;
+}
+
+std::vector<StateHeads> knownStateHeads(const Program& program) {
+    std::vector<StateHeads> known;
+    for (int type = kMinTypeCode; type <= kMaxTypeCode; ++type) {
+        const Family* family = program.families.of(type);
+        if (!family)
+            continue;
+        const StateHeads heads = stateHeads(family->tables(type));
+        if (std::find(known.begin(), known.end(), heads) == known.end())
+            known.push_back(heads);
+    }
+    return known;
 }
 
 QStringList stateTabCaptions(const Program& program, int type) {

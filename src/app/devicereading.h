@@ -4,6 +4,7 @@
 // dumps and the configuration grid make of the decoded records. The window and fots-cli
 // share it.
 
+#include "app/statelog.h"
 #include "base/gridfile.h"
 #include "protocol/upo.h"
 
@@ -45,6 +46,9 @@ struct StateRows {
 };
 // Empty rows for a type without a family.
 StateRows stateRows(const Program& program, int system);
+// The two header rows of the state of every served type (types with the same ones counted
+// once): what may head a block of the state file.
+std::vector<StateHeads> knownStateHeads(const Program& program);
 
 // The captions of the state tabs of a type and the system each shows; empty for an
 // unserved type.

@@ -5,7 +5,6 @@
 #include "devices/registry.h"
 #include "links/modem.h"
 #include "links/portsettings.h"
-#include "protocol/identify.h"
 
 namespace fots {
 
@@ -18,13 +17,21 @@ Session::Session(Program& program, StatusSink& status, QObject* parent)
 
 Session::~Session() = default;
 
+void Session::announceFound(int formerType, int formerNumber) {
+    const bool another = program_.CurType != formerType || program_.CurNo != formerNumber;
+    if (another && ValidNoTu(formerNumber, formerType))
+        emit deviceCleared();
+    emit deviceIdentified();
+}
+
 bool Session::identify() {
     if (engine().busy())
         return false;
+    const int formerType = program_.CurType, formerNumber = program_.CurNo;
     if (imitation()) {
         program_.CurNo = kImitatedNumber;
         program_.CurType = program_.ImitType;
-        emit deviceIdentified();
+        announceFound(formerType, formerNumber);
         status_.ShowOk(program_, StatusLabel::Device, kOnLine);
         return true;
     }
@@ -37,14 +44,19 @@ bool Session::identify() {
     bool answered = false;
     {
         BusyScope busy(*this);
-        answered = identifyDevice(program_, engine());
+        answered = identifyDevice(program_, engine(), lineMode_);
     }
     if (!answered) {
+        if (lineMode_ == LineMode::SingleDevice)
+            emit deviceCleared();
         status_.ShowFail(program_, StatusLabel::Device, kNoLink);
         return false;
     }
     const bool valid = ValidNoTu(program_.CurNo, program_.CurType);
-    emit valid ? deviceIdentified() : deviceCleared();
+    if (valid)
+        announceFound(formerType, formerNumber);
+    else
+        emit deviceCleared();
     // Replies that were no identity replies are a failure to be seen, not "НА СВЯЗИ!".
     if (valid)
         status_.ShowOk(program_, StatusLabel::Device, kOnLine);

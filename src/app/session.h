@@ -7,6 +7,7 @@
 #include "app/devicereading.h"
 #include "links/linkstack.h"
 #include "links/rawreceiver.h"
+#include "protocol/identify.h"
 
 #include <QObject>
 #include <QString>
@@ -35,9 +36,15 @@ public:
 
     // --- The device -------------------------------------------------------------------
     // Identification: while imitating, the imitated device at once; without a free port
-    // (other than on the network page) "НЕТ СВЯЗИ"; otherwise the identity request. True when
-    // a valid device is addressed afterwards. Refused (false) while an exchange runs.
+    // (other than on the network page) "НЕТ СВЯЗИ"; otherwise the identity request, followed
+    // on a line with one device by the broadcast when the device at the known address does
+    // not answer (identifyDevice). True when a valid device is addressed afterwards. A device
+    // not found on a line with one device is forgotten and announced cleared, so that nothing
+    // of it stays shown. Refused (false) while an exchange runs.
     bool identify();
+    // What the line holds ("одно устройство" at start, or "система").
+    void setLineMode(LineMode mode) { lineMode_ = mode; }
+    LineMode lineMode() const { return lineMode_; }
     // Identification unless a valid address is known already; true with a valid address.
     bool ensureIdentified();
     // An address given by hand; announced when it is valid, forgotten (number -1) otherwise.
@@ -122,7 +129,9 @@ public:
 signals:
     void identifying();      // identification started: its texts may be shown
     void deviceIdentified(); // CurType and CurNo address a device
-    void deviceCleared();    // CurType and CurNo are -1
+    // The device shown so far is gone: CurType and CurNo are -1, or identification found
+    // another device in its place (deviceIdentified follows at once).
+    void deviceCleared();
     void stateRead();
     void configurationRead();
     void configurationChanged();
@@ -145,6 +154,9 @@ signals:
     void terminalShownChanged(bool shown);
 
 private:
+    // Announces the device identified; one that replaced another valid device is preceded by
+    // deviceCleared, so that nothing of the former one stays shown.
+    void announceFound(int formerType, int formerNumber);
     ReadResult reading(ReadResult (*read)(Program&, ExchangeEngine&, StatusSink&), void (Session::*done)());
 
     Program& program_;
@@ -154,6 +166,7 @@ private:
     QStringList extraPorts_;
     int baudNumber_ = 9600;
     bool portReady_ = false;
+    LineMode lineMode_ = LineMode::SingleDevice;
     int busyDepth_ = 0;
     QString archiveFile_;
 };

@@ -4,6 +4,7 @@
 #include "app/devicereading.h"
 #include "base/format.h"
 #include "base/textfile.h"
+#include "devices/registry.h"
 #include "modemsim.h"
 #include "processes.h"
 #include "ptypeer.h"
@@ -53,6 +54,25 @@ TEST_F(CliTest, StateAsJsonHasEveryTabWithNamesHeadsAndValues) {
     const TextReadResult log = readTextLines(homePath("СОСТОЯНИЕ.TXT"));
     ASSERT_TRUE(log.ok);
     EXPECT_EQ(log.lines.size(), 4); // two header rows and two readings
+}
+
+TEST_F(CliTest, TheStateFileOfTwoTypesInTurnGivesEachTypeItsOwnHeaderRows) {
+    const QString path = homePath("СОСТОЯНИЕ.TXT");
+    for (const char* type : {"225", "229"}) {
+        const CliRun run = runCli({"state", "--imitate", type, "--log", path});
+        ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    }
+    const TextReadResult log = readTextLines(path);
+    ASSERT_TRUE(log.ok);
+    ASSERT_EQ(log.lines.size(), 6);
+    for (const int type : {225, 229}) {
+        program.CurType = type;
+        const StateRows rows = stateRows(program, 0);
+        const int block = type == 225 ? 0 : 3;
+        for (int r : {0, 1})
+            EXPECT_TRUE(log.lines[block + r].startsWith(rows.heads[r].join('\t') + '\t')) << type << " " << r;
+        EXPECT_EQ(log.lines[block + 2].count('\t'), 14) << type; // as wide as the widest
+    }
 }
 
 TEST_F(CliTest, StateAndConfigOfASimulatedCalculator) {
@@ -105,6 +125,28 @@ TEST_F(CliTest, IdentificationRetriesDamagedRepliesAndSaysWhatFailed) {
             << run.errors.toStdString();
         EXPECT_FALSE(run.errors.contains(QStringLiteral("НЕТ СВЯЗИ")));
     }
+}
+
+TEST_F(CliTest, AnAddressGivenIsTheOnlyOneAskedWithoutItTheBroadcastFindsTheDevice) {
+    sim::DeviceOptions o;
+    o.type = 225;
+    o.number = 10000;
+    sim::SimDevice device(o);
+    QList<QByteArray> asked;
+    test::PtyPeer peer([&](const QByteArray& r) {
+        asked << r;
+        return TabToStr(device.answer(StrToTab(r)));
+    });
+    const QStringList link = {"--port", peer.slavePath(), "--timeout", "200"};
+    CliRun run = runCli(QStringList{"identify", "--address", "229:2208"} + link);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.errors.contains(QStringLiteral("НЕТ СВЯЗИ"))) << run.errors.toStdString();
+    EXPECT_FALSE(asked.isEmpty());
+    EXPECT_FALSE(asked.contains(TabToStr(kBroadcastIdentity)));
+
+    run = runCli(QStringList{"identify"} + link);
+    EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    EXPECT_EQ(run.lines.value(0), QStringLiteral("225 %1 № 10000").arg(TuName(225)));
 }
 
 TEST_F(CliTest, JournalOfASimulatedCalculator) {

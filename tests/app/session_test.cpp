@@ -3,15 +3,55 @@
 #include "app/session.h"
 
 #include "devices/registry.h"
+#include "processes.h"
 #include "protocol/identify.h"
 #include "ptypeer.h"
 #include "recordingstatus.h"
 #include "testsupport.h"
 
+#include <QNetworkDatagram>
 #include <QSignalSpy>
+#include <QUdpSocket>
+
+#include <memory>
 
 namespace fots {
 namespace {
+
+// A serial line whose far end hands every request to the fots-sim running at the moment (over
+// UDP on 127.0.0.1) and its reply back: the calculator on the line can be exchanged for
+// another while the program keeps its port.
+class ExchangeableLine {
+public:
+    // Puts a calculator of this type and number on the line in place of the one there.
+    bool plug(int type, int number) {
+        sim_.reset();
+        sim_ = std::make_unique<test::SimProcess>();
+        return sim_->start(
+            {"--type", QString::number(type), "--number", QString::number(number), "--udp", "0"});
+    }
+    void unplug() { sim_.reset(); }
+    QString path() const { return peer_.slavePath(); }
+    // The requests that reached the line, each repetition of one counted once.
+    QList<QByteArray> asked;
+
+private:
+    QByteArray relay(const QByteArray& request) {
+        if (asked.isEmpty() || asked.last() != request)
+            asked << request;
+        if (!sim_)
+            return {};
+        QUdpSocket socket;
+        socket.writeDatagram(request, QHostAddress::LocalHost, quint16(sim_->udpPort()));
+        // A calculator that is not addressed stays silent.
+        if (!socket.waitForReadyRead(300))
+            return {};
+        return socket.receiveDatagram().data();
+    }
+
+    std::unique_ptr<test::SimProcess> sim_;
+    test::PtyPeer peer_{[this](const QByteArray& request) { return relay(request); }};
+};
 
 class SessionTest : public test::FotsTest {
 protected:
@@ -154,6 +194,56 @@ TEST_F(SessionTest, ANetworkExchangeWithoutAnAddressAsksForTheNetworkCheck) {
     session.engine().ipAddress.clear();
     EXPECT_FALSE(session.identify());
     EXPECT_EQ(wanted.count(), 1);
+    EXPECT_EQ(status.last(StatusLabel::Device).text, kNoLink);
+}
+
+TEST_F(SessionTest, ACalculatorExchangedOnALineWithOneDeviceIsFoundAndTheFormerOneForgotten) {
+    ExchangeableLine line;
+    ASSERT_TRUE(line.plug(229, 2208));
+    session.setPort(line.path(), 9600);
+    ASSERT_TRUE(session.checkPort());
+    session.links().port().setInputTimeout(300);
+    ASSERT_TRUE(session.identify());
+    ASSERT_EQ(program.CurNo, 2208);
+    const QByteArray asks229 = TabToStr(BuildFrame(program, 0));
+    const QByteArray broadcast = TabToStr(kBroadcastIdentity);
+
+    // Another calculator in its place: the known address is silent, the broadcast finds it,
+    // and the former device is announced gone before the new one is announced.
+    ASSERT_TRUE(line.plug(225, 10000));
+    line.asked.clear();
+    QStringList announced;
+    QObject::connect(&session, &Session::deviceCleared, [&] { announced << "cleared"; });
+    QObject::connect(&session, &Session::deviceIdentified, [&] { announced << "identified"; });
+    EXPECT_TRUE(session.identify());
+    EXPECT_EQ(program.CurType, 225);
+    EXPECT_EQ(program.CurNo, 10000);
+    EXPECT_EQ(line.asked, (QList<QByteArray>{asks229, broadcast}));
+    EXPECT_EQ(announced, (QStringList{"cleared", "identified"}));
+    EXPECT_EQ(status.last(StatusLabel::Device).text, TuName(225) + " № 10000: НА СВЯЗИ!");
+
+    // In a system the address typed in is the only one asked: a broadcast would be answered
+    // by every calculator of the line. The address stays and nothing is cleared.
+    session.setLineMode(LineMode::System);
+    ASSERT_TRUE(session.setAddress(229, 2208));
+    line.asked.clear();
+    announced.clear();
+    EXPECT_FALSE(session.identify());
+    EXPECT_EQ(line.asked, QList<QByteArray>{asks229});
+    EXPECT_EQ(program.CurType, 229);
+    EXPECT_EQ(program.CurNo, 2208);
+    EXPECT_TRUE(announced.isEmpty());
+    EXPECT_EQ(status.last(StatusLabel::Device).text, kNoLink);
+
+    // Nothing on a line with one device: the device is forgotten and announced gone.
+    session.setLineMode(LineMode::SingleDevice);
+    line.unplug();
+    line.asked.clear();
+    EXPECT_FALSE(session.identify());
+    EXPECT_EQ(line.asked, (QList<QByteArray>{asks229, broadcast}));
+    EXPECT_EQ(program.CurType, -1);
+    EXPECT_EQ(program.CurNo, -1);
+    EXPECT_EQ(announced, QStringList{"cleared"});
     EXPECT_EQ(status.last(StatusLabel::Device).text, kNoLink);
 }
 

@@ -1,5 +1,6 @@
 #include "app/statelog.h"
 
+#include "app/devicereading.h"
 #include "base/clock.h"
 #include "base/textfile.h"
 #include "testsupport.h"
@@ -98,6 +99,72 @@ TEST_F(StateLogTest, AnUnwritableFileStillShowsTheReading) {
     EXPECT_FALSE(r.error.isEmpty());
     EXPECT_EQ(log.grid().rowCount(), 3);
     EXPECT_EQ(log.grid().cell(2, 1), "2");
+}
+
+TEST_F(StateLogTest, ReadingsOfTwoTypesInTurnEachStandUnderTheHeaderRowsOfTheirType) {
+    const auto headsOf = [this](int type) {
+        program.CurType = type;
+        const StateRows rows = stateRows(program, 0);
+        return StateHeads{rows.heads[0], rows.heads[1]};
+    };
+    const StateHeads h225 = headsOf(225), h229 = headsOf(229);
+    ASSERT_EQ(h225[0].size(), 11);
+    ASSERT_EQ(h229[0].size(), 14);
+    const auto valuesOf = [](int count, int reading) {
+        QStringList values;
+        for (int c = 0; c < count; ++c)
+            values << QStringLiteral("%1,%2").arg(reading).arg(c, 2, 10, QLatin1Char('0'));
+        return values;
+    };
+    struct Reading {
+        StateHeads heads;
+        QStringList values;
+        StateLog::Change change; // with one log object for the whole run
+    };
+    const std::vector<Reading> readings = {
+        {h225, valuesOf(11, 1), StateLog::Change::Replaced},
+        {h225, valuesOf(11, 2), StateLog::Change::Appended},
+        {h229, valuesOf(14, 3), StateLog::Change::Replaced}, // wider: the grid is saved again
+        {h229, valuesOf(14, 4), StateLog::Change::Appended},
+        {h225, valuesOf(11, 5), StateLog::Change::NewBlock},
+    };
+    // Every row as wide as the widest (the file is a grid), every cell followed by a TAB.
+    const auto line = [](const QStringList& cells) {
+        QString text;
+        for (int c = 0; c < 14; ++c)
+            text += cells.value(c) + QLatin1Char('\t');
+        return text;
+    };
+    const QStringList expected = {
+        line(h225[0]), line(h225[1]), line(readings[0].values), line(readings[1].values),
+        line(h229[0]), line(h229[1]), line(readings[2].values), line(readings[3].values),
+        line(h225[0]), line(h225[1]), line(readings[4].values),
+    };
+    const QByteArray bytes = unicodeToCp1251(expected.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    ASSERT_TRUE(bytes.startsWith(QByteArray::fromHex("D2C5CFCBCE09"))); // "ТЕПЛО\t" in Windows-1251
+
+    // One log for the whole run, as the window keeps it, and a log per reading, as separate
+    // runs of fots-cli write one file: the same bytes either way.
+    for (const bool oneLog : {true, false}) {
+        SCOPED_TRACE(oneLog ? "one log" : "a log per reading");
+        QFile::remove(path);
+        StateLog shared(knownStateHeads(program));
+        for (const Reading& r : readings) {
+            StateLog fresh(knownStateHeads(program));
+            StateLog& log = oneLog ? shared : fresh;
+            const QStringList heads[2] = {r.heads[0], r.heads[1]};
+            const StateLog::Result result = log.add(path, heads, r.values);
+            EXPECT_EQ(result.error, QString());
+            if (oneLog)
+                EXPECT_EQ(result.change, r.change) << r.values[0].toStdString();
+            // What the grid shows: the readings of this type under its own header rows.
+            const TextGrid block = log.lastBlock();
+            EXPECT_EQ(block.row(0).mid(0, r.heads[0].size()), r.heads[0]);
+            EXPECT_EQ(block.row(1).mid(0, r.heads[1].size()), r.heads[1]);
+            EXPECT_EQ(block.row(block.rowCount() - 1).mid(0, r.values.size()), r.values);
+        }
+        EXPECT_EQ(contents(path), bytes);
+    }
 }
 
 TEST(Clock, TheColonBlinksWithTheSeconds) {

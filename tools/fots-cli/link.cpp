@@ -169,6 +169,9 @@ Link::Link(Program& program, const QCommandLineParser& parser)
         program_.CurType = type;
         program_.CurNo = number;
     }
+    // A device addressed by hand is asked at that address alone, as in a system; without an
+    // address the line is taken to hold one device, as the window's "одно устройство".
+    session_.setLineMode(parser.isSet(QStringLiteral("address")) ? LineMode::System : LineMode::SingleDevice);
     if (modem) {
         DialPlan plan;
         plan.phone = phone;
@@ -201,7 +204,7 @@ bool Link::ensureDevice() {
 }
 
 bool Link::identify() {
-    if (!identifyDevice(program_, engine())) {
+    if (!identifyDevice(program_, engine(), session_.lineMode())) {
         std::fprintf(stderr, "НЕТ СВЯЗИ: устройство не ответило (%s)\n", qPrintable(description_));
         return false;
     }

@@ -35,7 +35,7 @@ int state(Program& program, const QCommandLineParser& parser, const QStringList&
     Link link(program, parser);
     if (!link.ensureDevice())
         return kLinkFailed;
-    StateLog log;
+    StateLog log(knownStateHeads(program));
     for (int reading = 0; reading < count; ++reading) {
         if (reading > 0)
             link.engine().Pause(unsigned(interval) * 1000);

@@ -155,6 +155,8 @@ DevicePage::DevicePage(const PageContext& context) : Page(context, QStringLitera
     layout->addWidget(TCSP);
     layout->addWidget(lower, 1);
 
+    stateLog_ = StateLog(knownStateHeads(program()));
+
     Tst = new QTimer(this);
     Tst->setObjectName(QStringLiteral("Tst"));
     Tst->setInterval(1000);
@@ -219,6 +221,20 @@ void DevicePage::showDevice() {
 void DevicePage::clearDevice() {
     ENo->clear();
     Etype->clear();
+    // Nothing of a forgotten device stays shown: its state fields, the captions of its
+    // heating systems and what the grid holds of it (state, log, configuration, journal).
+    POi->removeFields();
+    showNoStateTab();
+    TSGSL& grid = host().sharedGrid();
+    grid.setTextGrid(TextGrid());
+    grid.setProperty(kGridContent, QVariant());
+}
+
+void DevicePage::showNoStateTab() {
+    const Quiet quiet(TCSP);
+    while (TCSP->count() > 0)
+        TCSP->removeTab(0);
+    TCSP->addTab(kNoStateTab);
 }
 
 void DevicePage::activated() {
@@ -287,6 +303,7 @@ void DevicePage::SEnoChange() {
 
 void DevicePage::rbuClick() {
     const bool single = rbu->isChecked();
+    session().setLineMode(single ? LineMode::SingleDevice : LineMode::System);
     ENo->setVisible(single);
     Etype->setVisible(single);
     SEno->setVisible(!single);
@@ -322,17 +339,15 @@ void DevicePage::AreadstateExecute() {
     if (!on)
         CBfire->setChecked(false);
     grid.setVisible(on && CBstinf->isChecked());
+    if (!on) {
+        POi->removeFields();
+        showNoStateTab();
+        return;
+    }
     {
         const Quiet quiet(TCSP);
         while (TCSP->count() > 1)
             TCSP->removeTab(TCSP->count() - 1);
-        if (!on) {
-            POi->removeFields();
-            while (TCSP->count() > 0)
-                TCSP->removeTab(0);
-            TCSP->addTab(kNoStateTab);
-            return;
-        }
     }
     action(ActionKey::AReadChang)->setChecked(false);
     action(ActionKey::AreadFileArh)->setChecked(false);
@@ -404,17 +419,20 @@ void DevicePage::StateDisplay() {
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
         const auto restore = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
         const StateLog::Result logged = stateLog_.add(stateFilePath(), rows.heads, rows.values);
+        // The grid shows the log's last block: the readings of this type under its own
+        // header rows.
         const TextGrid& log = stateLog_.grid();
+        const int first = stateLog_.blockStart();
         if (logged.change == StateLog::Change::Replaced && !logged.error.isEmpty() && log.rowCount() == 0) {
             fillStateGrid(rows.heads, rows.values);
         } else if (logged.change == StateLog::Change::Appended && showsLog &&
-                   grid.rowCount() == log.rowCount() - 1 && grid.columnCount() == log.columnCount()) {
+                   grid.rowCount() == log.rowCount() - first - 1 && grid.columnCount() == log.columnCount()) {
             const int r = grid.rowCount();
             grid.insertRow(r);
             for (int c = 0; c < log.columnCount(); ++c)
-                grid.setCell(r, c, log.cell(r, c));
+                grid.setCell(r, c, log.cell(first + r, c));
         } else {
-            grid.setTextGrid(log);
+            grid.setTextGrid(stateLog_.lastBlock());
             grid.setProperty(kGridContent, kStateLogContent);
         }
         grid.scrollToBottom();

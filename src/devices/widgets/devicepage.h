@@ -74,6 +74,8 @@ private:
     void writeDump(const QString& path, const QStringList& lines);
     void showDevice();
     void clearDevice();
+    // The single tab shown while no state is.
+    void showNoStateTab();
 
     LinkPages* links;
     QGroupBox* GBNT;
