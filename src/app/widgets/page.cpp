@@ -1,5 +1,10 @@
 #include "app/widgets/page.h"
 
+#include "app/program.h"
+#include "app/session.h"
+#include "protocol/upo.h"
+
+#include <QAction>
 #include <QMenu>
 
 namespace fots {
@@ -14,6 +19,22 @@ void Page::bind(ActionKey key, std::function<void()> handler, int options) {
 
 void Page::runGuarded(const std::function<void()>& handler) {
     runShowingErrors(this, dialogs(), handler);
+}
+
+void Page::enableForDevice(ActionKey key, std::function<bool(int type)> rule) {
+    auto apply = [this, key, rule = std::move(rule)] {
+        const Program& p = program();
+        action(key)->setEnabled(rule(ValidNoTu(p.CurNo, p.CurType) ? p.CurType : -1));
+    };
+    connect(&session(), &Session::deviceIdentified, this, apply);
+    connect(&session(), &Session::deviceCleared, this, apply);
+    apply();
+}
+
+ActionRelay& Page::relay(ActionKey key, int options) {
+    if (ActionRelay* existing = ActionRelay::of(action(key)))
+        return *existing;
+    return *new ActionRelay(action(key), this, program(), session(), dialogs(), options);
 }
 
 QMenu* Page::setPopupMenu(const QString& name, std::initializer_list<ActionKey> items, QWidget* on) {

@@ -309,6 +309,14 @@ void ArchivePage::wire() {
     bind(ActionKey::AreadFileArh,
          [this] { AreadFileArhExecute(action(ActionKey::AreadFileArh)->isChecked()); });
     bind(ActionKey::AGetDataLogger, [this] { AGetDataLoggerExecute(); });
+    // ARA225 ... ARA234: the families' readings, run by "архив" for the identified type's family.
+    for (ActionKey family :
+         {ActionKey::ARA225, ActionKey::ARA227, ActionKey::ARA228, ActionKey::ARA229, ActionKey::ARA234}) {
+        bind(family, [this] { readArchive(); });
+        enableForDevice(family, [family](int type) { return archiveReadingAction(type) == family; });
+    }
+    // "архив" identifies an unknown device; a known one without archives has nothing to read.
+    enableForDevice(ActionKey::AreadArh, [](int type) { return type < 0 || archiveReadingAction(type); });
     handle(AsaveCsv, &QAction::triggered, [this] {
         if (program_.UiReady && !session().busy())
             AsaveCsvExecute();
@@ -523,13 +531,21 @@ void ArchivePage::AreadArhExecute() {
         DTPb->setDate(DTPe->date());
     }
     host().showPage(*this);
-    runReading([this](ArchiveReader& reader) { reader.AreadArhExecute(arhTypeOfKind(currentKind())); });
+    // The family's reading action reads; a type without one hears from the reader why not.
+    if (const std::optional<ActionKey> family = archiveReadingAction(program_.CurType))
+        action(*family)->trigger();
+    else
+        readArchive();
     if (program_.CurType >= 0 && arhTablesOf(program_.CurType)) {
         showDates();
         TCaChange();
     }
     chart_->refresh();
     session().announceArchiveRead();
+}
+
+void ArchivePage::readArchive() {
+    runReading([this](ArchiveReader& reader) { reader.AreadArhExecute(arhTypeOfKind(currentKind())); });
 }
 
 template <class Read> void ArchivePage::runReading(Read&& read) {

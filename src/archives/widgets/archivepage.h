@@ -81,6 +81,8 @@ private:
     QString proposedName(const QString& extension) const;
     QString chooseSaveFile(const QString& caption, const QString& proposed, const QString& filter);
     // Runs a read (of the device or of a logger file) with the page as its display.
+    // The reading of the current tab's archive (the families' actions ARA225 ... ARA234).
+    void readArchive();
     template <class Read> void runReading(Read&& read);
     QString folderOfDevice() const;
 

@@ -190,6 +190,10 @@ DevicePage::DevicePage(const PageContext& context) : Page(context, QStringLitera
     });
     errors = new ErrorExplainer(program(), dialogs(), action(ActionKey::AErrDec), this);
     bind(ActionKey::AErrDec, [this] { errors->AErrDecExecute(); });
+    enableForDevice(ActionKey::AErrDec, [](int type) {
+        const auto features = featuresOf(type);
+        return features && features->errors != ErrorDecoding::None;
+    });
     connect(this, &DevicePage::errorFieldDoubleClicked, errors, &ErrorExplainer::decodeStateField);
     connect(POi, &StatePanel::backgroundDoubleClicked, errors, [this] {
         errors->PoioldDblClick(tabSystem(program(), program().CurType, TCSP->currentIndex()));
