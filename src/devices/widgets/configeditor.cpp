@@ -45,6 +45,7 @@ template <class F> void quietly(Program& program, F body) {
 QScrollArea* scrolledPanel(QWidget* panel, const QString& name, QWidget* parent) {
     auto* scroll = new QScrollArea(parent);
     scroll->setObjectName(name + QStringLiteral("Scroll"));
+    scroll->setAccessibleName(QStringLiteral("конфигурация прибора"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     panel->setObjectName(name);
