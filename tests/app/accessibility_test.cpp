@@ -106,6 +106,8 @@ TEST_F(AccessibilityTest, EveryControlOfEveryPageHasAName) {
     for (int i = 0; i < pages->count(); ++i) {
         pages->setCurrentIndex(i);
         SCOPED_TRACE(pages->tabText(i).toStdString());
+        if (pages->currentWidget()->objectName() == "TSk")
+            action("Acal")->trigger(); // the measured values, shown now
         EXPECT_EQ(unnamedControls(window.get()), QStringList());
     }
     pages->setCurrentIndex(0);

@@ -4,6 +4,7 @@
 
 #include "app/serviceops.h"
 #include "app/session.h"
+#include "app/widgets/indicator.h"
 #include "app/widgets/actions.h"
 #include "windowfixture.h"
 
@@ -209,8 +210,17 @@ TEST_F(ActionRulesTest, HintsThatNameAnActionDoIt) {
     action("Acal")->trigger();
     EXPECT_EQ(requests(13), 1);
 
-    // The network check is offered on the network link page and only there.
+    // A click on the modem page's state runs the page's activation again: its list and its
+    // port's state.
     auto* links = find<QTabWidget>("PCcon");
+    links->setCurrentWidget(find<QWidget>("TSmod"));
+    auto* modemState = find<QLabel>("LMstate");
+    window->status().ShowFail(program, StatusLabel::Modem, "занят");
+    QTest::mouseClick(modemState, Qt::LeftButton);
+    EXPECT_NE(modemState->text(), "занят");
+    EXPECT_EQ(modemState->palette().color(QPalette::WindowText), successColor());
+
+    // The network check is offered on the network link page and only there.
     links->setCurrentWidget(find<QWidget>("TSnet"));
     EXPECT_TRUE(action("Aping")->isEnabled());
     links->setCurrentWidget(find<QWidget>("TScom"));
