@@ -4,8 +4,8 @@
 
 #include "app/serviceops.h"
 #include "app/session.h"
-#include "app/widgets/indicator.h"
 #include "app/widgets/actions.h"
+#include "app/widgets/indicator.h"
 #include "windowfixture.h"
 
 #include <QApplication>
@@ -173,13 +173,16 @@ TEST_F(ActionRulesTest, ThePopUpMenusHoldTheirItemsWhereTheyAreAttached) {
         QStringList items;
     };
     for (const Menu& m :
-         {Menu{"TSW", "Plower",
+         {Menu{"TSW",
+               "Plower",
                {"номер/тип", "состояние", "Конфигурация", "архив", "чтение архива", "ЖУИ", "печать архива"}},
-          Menu{"TSwr", "TSwr",
+          Menu{"TSwr",
+               "TSwr",
                {"запись конфигурации", "Уст дату/время", "обнулить время работы", "инициализация",
                 "стереть архивы"}},
           Menu{"TSa", "SGa", {"архив", "стоп", "печать архива"}},
-          Menu{"TSk", "TSk",
+          Menu{"TSk",
+               "TSk",
                {"задать №", "запись конфигурации", "калибровка", "обнулить время работы", "инициализация",
                 "Уст дату/время", "стереть архивы", "Конфигурация"}}}) {
         SCOPED_TRACE(m.on);
@@ -187,10 +190,9 @@ TEST_F(ActionRulesTest, ThePopUpMenusHoldTheirItemsWhereTheyAreAttached) {
         pcw()->setCurrentWidget(find<QWidget>(m.page));
         QWidget* target = find<QWidget>(m.on);
         ASSERT_TRUE(target->isVisible());
-        EXPECT_EQ(popupShownBy([target] {
-                      emit target->customContextMenuRequested(target->rect().center());
-                  }),
-                  m.items);
+        EXPECT_EQ(
+            popupShownBy([target] { emit target->customContextMenuRequested(target->rect().center()); }),
+            m.items);
     }
 }
 

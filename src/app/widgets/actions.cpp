@@ -172,8 +172,8 @@ void bindAction(QAction* action, QWidget* owner, Program& program, Session& sess
                      });
 }
 
-ActionRelay::ActionRelay(QAction* action, QWidget* owner, Program& program, Session& session, Dialogs& dialogs,
-                         int options)
+ActionRelay::ActionRelay(QAction* action, QWidget* owner, Program& program, Session& session,
+                         Dialogs& dialogs, int options)
     : QObject(action), action_(action) {
     bindAction(
         action, owner, program, session, dialogs,

@@ -53,7 +53,8 @@ void nameForScreenReaders(QWidget& root) {
         if (!w->accessibleName().isEmpty())
             continue;
         // The drawing area of a view (a chart) is read as the view.
-        if (auto* area = qobject_cast<QAbstractScrollArea*>(w->parentWidget()); area && area->viewport() == w) {
+        if (auto* area = qobject_cast<QAbstractScrollArea*>(w->parentWidget());
+            area && area->viewport() == w) {
             w->setAccessibleName(area->accessibleName());
             continue;
         }

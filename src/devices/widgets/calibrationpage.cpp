@@ -3,11 +3,11 @@
 #include "app/program.h"
 #include "app/session.h"
 #include "app/widgets/controls.h"
-#include "devices/widgets/calibrationpanel.h"
 #include "app/widgets/indicator.h"
+#include "devices/registry.h"
+#include "devices/widgets/calibrationpanel.h"
 #include "devices/widgets/configeditor.h"
 #include "devices/widgets/servicecommands.h"
-#include "devices/registry.h"
 #include "protocol/upo.h"
 
 #include <QEvent>

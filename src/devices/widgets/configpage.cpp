@@ -72,7 +72,6 @@ ConfigPage::ConfigPage(const PageContext& context) : Page(context, QStringLitera
     });
 }
 
-
 void ConfigPage::enableWriting() {
     const bool on = program().ConfigRead;
     // What is written goes to the device whose configuration the page holds.
