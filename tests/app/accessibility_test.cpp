@@ -87,17 +87,21 @@ protected:
         WindowTest::SetUp();
         QAccessible::setActive(true);
     }
+    // The window on a calculator of the type, identified and its state read.
+    void openWithState(int type, int number) {
+        sim::DeviceOptions o;
+        o.type = type;
+        o.number = number;
+        startDevice(o);
+        openWindow();
+        action("AreadNoTu")->trigger();
+        action("Areadstate")->trigger();
+        ASSERT_TRUE(program.StateRead);
+    }
 };
 
 TEST_F(AccessibilityTest, EveryControlOfEveryPageHasAName) {
-    sim::DeviceOptions o;
-    o.type = 229;
-    o.number = 2208;
-    startDevice(o);
-    openWindow();
-    action("AreadNoTu")->trigger();
-    action("Areadstate")->trigger(); // the state panel's fields, made now
-    ASSERT_TRUE(program.StateRead);
+    openWithState(229, 2208); // the state panel's fields, made now
     action("AreadParam")->trigger(); // the configuration page's control set, made now
     ASSERT_TRUE(program.ConfigRead);
 
@@ -132,13 +136,7 @@ TEST_F(AccessibilityTest, TheLoggerWindowAndTheQuestionHaveNamedControls) {
 }
 
 TEST_F(AccessibilityTest, TablesGiveTheTextsOfTheirCells) {
-    sim::DeviceOptions o;
-    o.type = 225;
-    o.number = 3001;
-    startDevice(o);
-    openWindow();
-    action("AreadNoTu")->trigger();
-    action("Areadstate")->trigger();
+    openWithState(225, 3001);
     expectCellsReadable(find<TSGSL>("sgsp")); // the state grid with its two header rows
 
     action("AreadArh")->trigger();
