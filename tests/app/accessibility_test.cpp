@@ -4,6 +4,7 @@
 #include "app/widgets/dialogs.h"
 #include "app/widgets/tsgsl.h"
 #include "logger/widgets/tolmwindow.h"
+#include "reports/widgets/reportprinter.h"
 #include "windowfixture.h"
 
 #include <QAbstractButton>
@@ -101,7 +102,7 @@ protected:
 };
 
 TEST_F(AccessibilityTest, EveryControlOfEveryPageHasAName) {
-    openWithState(229, 2208); // the state panel's fields, made now
+    openWithState(229, 2208);        // the state panel's fields, made now
     action("AreadParam")->trigger(); // the configuration page's control set, made now
     ASSERT_TRUE(program.ConfigRead);
 
@@ -123,16 +124,18 @@ TEST_F(AccessibilityTest, EveryControlOfEveryPageHasAName) {
     }
 }
 
-TEST_F(AccessibilityTest, TheLoggerWindowAndTheQuestionHaveNamedControls) {
+TEST_F(AccessibilityTest, TheLoggerWindowAndTheDialogsHaveNamedControls) {
     TFTOLM tolm(program, dialogs);
-    tolm.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tolm));
-    EXPECT_EQ(unnamedControls(&tolm), QStringList());
-
     TFmd question;
-    question.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&question));
-    EXPECT_EQ(unnamedControls(&question), QStringList());
+    ReportOutputDialog output{ReportOutput{}};
+    for (QWidget* w : std::initializer_list<QWidget*>{&tolm, &question, &output}) {
+        SCOPED_TRACE(w->metaObject()->className());
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+        EXPECT_FALSE(accessibleName(w).isEmpty());
+        EXPECT_EQ(unnamedControls(w), QStringList());
+        w->hide();
+    }
 }
 
 TEST_F(AccessibilityTest, TablesGiveTheTextsOfTheirCells) {

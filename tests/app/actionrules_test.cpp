@@ -6,6 +6,7 @@
 #include "app/session.h"
 #include "app/widgets/actions.h"
 #include "app/widgets/indicator.h"
+#include "archives/arhread.h"
 #include "windowfixture.h"
 
 #include <QApplication>
@@ -204,6 +205,11 @@ TEST_F(ActionRulesTest, HintsThatNameAnActionDoIt) {
     QTest::mouseDClick(find<QLabel>("LDT"), Qt::LeftButton);
     EXPECT_TRUE(dialogs.questions.isEmpty());
     EXPECT_EQ(statusText(), kClockNeedsConfigText);
+
+    // "ОТ" before the archive is read says there is no range to take.
+    pcw()->setCurrentWidget(find<QWidget>("TSa"));
+    QTest::mouseDClick(find<QLabel>("Lot"), Qt::LeftButton);
+    EXPECT_EQ(statusText(), kNoArchiveInMemoryText);
 
     // "калибровка" from elsewhere shows its page; there it calibrates.
     action("Acal")->trigger();

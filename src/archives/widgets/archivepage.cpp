@@ -484,8 +484,10 @@ void ArchivePage::LotDblClick() {
         DTPb->setDate(recordDayToDate(arhPart(records.back(), 0).Day));
         DTPe->setDate(recordDayToDate(arhPart(records.front(), 0).Day));
     });
-    if (!held)
+    if (!held) { // the double click is answered: there is no range to take yet
+        status().ShowFail(program_, StatusLabel::Device, kNoArchiveInMemoryText);
         return;
+    }
     fots::DTPbChange(program_);
     TCaChange();
 }
