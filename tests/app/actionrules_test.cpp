@@ -9,6 +9,7 @@
 #include "archives/arhread.h"
 #include "windowfixture.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
@@ -91,6 +92,7 @@ protected:
         QStringList items;
         QTimer::singleShot(0, [&items] {
             if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                EXPECT_FALSE(QAccessible::queryAccessibleInterface(menu)->text(QAccessible::Name).isEmpty());
                 for (QAction* a : menu->actions())
                     items << a->text();
                 menu->close();

@@ -100,6 +100,7 @@ WindowActions createActions(QMainWindow& window) {
     // "запись" with its drop-down of the writing actions.
     auto* writeMenu = new QMenu(&window);
     writeMenu->setObjectName(QStringLiteral("PMwrite"));
+    writeMenu->setAccessibleName(QStringLiteral("меню: запись"));
     QAction* setPar = a[ActionKey::ASetPar];
     auto* config = writeMenu->addAction(QStringLiteral("конфигурация"));
     config->setObjectName(QStringLiteral("ASetParItem"));

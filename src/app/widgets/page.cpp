@@ -41,8 +41,12 @@ QMenu* Page::setPopupMenu(const QString& name, std::initializer_list<ActionKey> 
     popup_ = actionMenu(context_.actions, name, items, this);
     QWidget* target = on ? on : this;
     target->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(target, &QWidget::customContextMenuRequested, popup_,
-            [this, target](const QPoint& at) { popup_->popup(target->mapToGlobal(at)); });
+    connect(target, &QWidget::customContextMenuRequested, popup_, [this, target](const QPoint& at) {
+        // Named after what it was opened on, for a screen reader.
+        const QString on = target->accessibleName().isEmpty() ? accessibleName() : target->accessibleName();
+        popup_->setAccessibleName(QStringLiteral("меню: ") + on);
+        popup_->popup(target->mapToGlobal(at));
+    });
     return popup_;
 }
 
