@@ -533,8 +533,10 @@ void ArchivePage::AreadArhExecute() {
         DTPb->setDate(DTPe->date());
     }
     host().showPage(*this);
-    // The family's reading action reads; a type without one hears from the reader why not.
-    if (const std::optional<ActionKey> family = archiveReadingAction(program_.CurType))
+    // The family's reading action reads; without a device of a family with archives the
+    // reader says why nothing is read.
+    const std::optional<ActionKey> family = archiveReadingAction(program_.CurType);
+    if (family && action(*family)->isEnabled())
         action(*family)->trigger();
     else
         readArchive();
