@@ -102,25 +102,34 @@ protected:
 };
 
 TEST_F(AccessibilityTest, EveryControlOfEveryPageHasAName) {
-    openWithState(229, 2208);        // the state panel's fields, made now
-    action("AreadParam")->trigger(); // the configuration page's control set, made now
-    ASSERT_TRUE(program.ConfigRead);
+    // Each family builds its own state panel and configuration controls.
+    for (int type : {229, 234, 225, 128}) {
+        SCOPED_TRACE(type);
+        openWithState(type, 2208);       // the state panel's fields, made now
+        action("AreadParam")->trigger(); // the configuration page's control set, made now
+        ASSERT_TRUE(program.ConfigRead);
 
-    // Every page with the device known, then every link page (the network page forgets it).
-    auto* pages = find<QTabWidget>("PCW");
-    for (int i = 0; i < pages->count(); ++i) {
-        pages->setCurrentIndex(i);
-        SCOPED_TRACE(pages->tabText(i).toStdString());
-        if (pages->currentWidget()->objectName() == "TSk")
-            action("Acal")->trigger(); // the measured values, shown now
-        EXPECT_EQ(unnamedControls(window.get()), QStringList());
-    }
-    pages->setCurrentIndex(0);
-    auto* links = find<QTabWidget>("PCcon");
-    for (int l = 0; l < links->count(); ++l) {
-        links->setCurrentIndex(l);
-        SCOPED_TRACE(links->tabText(l).toStdString());
-        EXPECT_EQ(unnamedControls(window.get()), QStringList());
+        // Every page with the device known, then every link page (the network page forgets it).
+        auto* pages = find<QTabWidget>("PCW");
+        for (int i = 0; i < pages->count(); ++i) {
+            pages->setCurrentIndex(i);
+            SCOPED_TRACE(pages->tabText(i).toStdString());
+            if (pages->currentWidget()->objectName() == "TSk")
+                action("Acal")->trigger(); // the measured values, shown now
+            EXPECT_EQ(unnamedControls(window.get()), QStringList());
+        }
+        pages->setCurrentIndex(0);
+        auto* links = find<QTabWidget>("PCcon");
+        for (int l = 0; l < links->count(); ++l) {
+            links->setCurrentIndex(l);
+            SCOPED_TRACE(links->tabText(l).toStdString());
+            EXPECT_EQ(unnamedControls(window.get()), QStringList());
+        }
+        // The next type starts afresh.
+        window.reset();
+        const QString folder = program.home;
+        program = Program{};
+        program.home = folder;
     }
 }
 
