@@ -167,6 +167,11 @@ QString loadUnlockPatterns(Program& program) {
     return {};
 }
 
+bool configOfCurrentDevice(const Program& program) {
+    return program.ConfigRead && program.CurNo >= 0 && program.ConfigType == program.CurType &&
+           program.ConfigNo == program.CurNo;
+}
+
 ServiceResult runService(Program& program, ExchangeEngine& engine, StatusSink& status,
                          const ServiceCall& call, ServiceOp op, int newNumber) {
     if (program.CurNo < 0 && !(call.identify && call.identify()))
@@ -183,7 +188,7 @@ ServiceResult runService(Program& program, ExchangeEngine& engine, StatusSink& s
                 call.messageBox(kTypeMismatch);
             return {ServiceOutcome::NotSent, kTypeMismatch, {}};
         }
-        if (!program.ConfigRead || program.ConfigType != program.CurType || program.ConfigNo != program.CurNo)
+        if (!configOfCurrentDevice(program))
             return fail(program, status, ServiceOutcome::NotSent,
                         QStringLiteral("конфигурация этого прибора не прочитана и не изменена на странице: "
                                        "запись отменена"));

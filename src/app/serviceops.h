@@ -60,6 +60,12 @@ struct ServiceResult {
 
 // "\r\r   А ВЫ УВЕРЕНЫ В ТОМ, ЧТО НЕОБХОДИМО\r\r   " followed by the operation's words.
 QString serviceQuestion(ServiceOp op, const QString& detail);
+// The configuration records belong to the current device (read from it, or edited on the page
+// for it): only then is a configuration written.
+bool configOfCurrentDevice(const Program& program);
+// Why the calculator's clock cannot be set yet.
+inline const QString kClockNeedsConfigText =
+    QStringLiteral("дата и время устанавливаются после чтения конфигурации прибора");
 
 // The question of a configuration write: the operation's words, then the values that will
 // change as read from this device → as they will be written, or every value to be written

@@ -62,6 +62,8 @@ QString arhSummaryText(const Program& program, int missing, int swapped);
 // "запись № 17 за 12.03.2024 10 ч не прочитана" (the hour only for the hourly archive).
 QString lostRecordText(TArhiveType kind, const LostRecord& lost);
 inline const QString kArhEmptyText = QStringLiteral("в архиве нет ни одной записи");
+// "ОТ"/"ДО" double-clicked before the tab's archive was read.
+inline const QString kNoArchiveInMemoryText = QStringLiteral("архив не прочитан: диапазон дат прежний");
 inline const QString kNoLinkText = QStringLiteral("НЕТ СВЯЗИ");
 
 // The diagnostic log line of a frame: the caption, a tab, then "pos=dec(hex)" and a tab per

@@ -75,6 +75,35 @@ TEST_F(BindTest, AnActionHasOneHandler) {
     EXPECT_THROW(bindAction(&action, &owner, program, session, dialogs, [] {}), std::logic_error);
 }
 
+TEST_F(BindTest, AControlsHandlerRunsThroughItsActionOnlyWhenTheActionWould) {
+    struct Case {
+        const char* what;
+        bool enabled, busy;
+        int options;
+        bool runs;
+    };
+    for (const Case& c : {Case{"offered, idle", true, false, kGuarded, true},
+                          Case{"not offered", false, false, kGuarded, false},
+                          Case{"an operation runs", true, true, kGuarded, false},
+                          Case{"typing while an operation runs", true, true, kWhileBusy, true}}) {
+        SCOPED_TRACE(c.what);
+        QAction action;
+        ActionRelay relay(&action, &owner, program, session, dialogs, c.options);
+        EXPECT_EQ(ActionRelay::of(&action), &relay);
+        action.setEnabled(c.enabled);
+        int runs = 0;
+        {
+            std::optional<Session::BusyScope> busy;
+            if (c.busy)
+                busy.emplace(session);
+            relay.run([&] { ++runs; });
+        }
+        EXPECT_EQ(runs, c.runs ? 1 : 0);
+        action.trigger(); // a press of its own has no control's handler to run
+        EXPECT_EQ(runs, c.runs ? 1 : 0);
+    }
+}
+
 TEST(ActionTable, ActionsAreMadeInTheTablesOrderAndWaitForTheirHandlers) {
     QMainWindow window;
     const WindowActions actions = createActions(window);

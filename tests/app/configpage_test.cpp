@@ -286,11 +286,12 @@ TEST_F(ConfigPageTest, TheCalibrationPageShowsTheDefaultsBeforeAnyReading) {
     // Shown, not chosen: the defaults are not written to the calculator unasked.
     dialogs.answers = {true};
     seen.clear();
+    EXPECT_FALSE(action("ASetPar")->isEnabled());
     action("ASetPar")->trigger();
     EXPECT_EQ(requests(4), 0);
-    EXPECT_TRUE(statusText().contains("не прочитана")) << statusText().toStdString();
     // An edit on the page makes them this calculator's configuration.
     type("E4", "12");
+    EXPECT_TRUE(action("ASetPar")->isEnabled());
     dialogs.answers = {true};
     action("ASetPar")->trigger();
     EXPECT_EQ(requests(4), 1);

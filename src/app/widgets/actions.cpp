@@ -4,6 +4,7 @@
 #include "app/session.h"
 #include "app/widgets/dialogs.h"
 #include "app/widgets/icons.h"
+#include "devices/registry.h"
 
 #include <QAction>
 #include <QMainWindow>
@@ -108,6 +109,7 @@ WindowActions createActions(QMainWindow& window) {
     // "запись" with its drop-down of the writing actions.
     auto* writeMenu = new QMenu(&window);
     writeMenu->setObjectName(QStringLiteral("PMwrite"));
+    writeMenu->setAccessibleName(QStringLiteral("меню: запись"));
     QAction* setPar = a[ActionKey::ASetPar];
     auto* config = writeMenu->addAction(QStringLiteral("конфигурация"));
     config->setObjectName(QStringLiteral("ASetParItem"));
@@ -123,7 +125,8 @@ WindowActions createActions(QMainWindow& window) {
     write->setObjectName(QStringLiteral("TBwrite"));
     write->setDefaultAction(a[ActionKey::ASaveGlobal]);
     write->setMenu(writeMenu);
-    write->setPopupMode(QToolButton::MenuButtonPopup);
+    // A press opens the drop-down: "запись" itself writes nothing.
+    write->setPopupMode(QToolButton::InstantPopup);
     write->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     bar->addWidget(write);
     bar->addSeparator();
@@ -177,6 +180,49 @@ void bindAction(QAction* action, QWidget* owner, Program& program, Session& sess
                          }
                          runShowingErrors(owner, dialogs, handler);
                      });
+}
+
+ActionRelay::ActionRelay(QAction* action, QWidget* owner, Program& program, Session& session,
+                         Dialogs& dialogs, int options)
+    : QObject(action), action_(action) {
+    bindAction(
+        action, owner, program, session, dialogs,
+        [this] {
+            if (pending_)
+                pending_();
+        },
+        options);
+}
+
+ActionRelay* ActionRelay::of(QAction* action) {
+    return action->findChild<ActionRelay*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+void ActionRelay::run(std::function<void()> handler) {
+    pending_ = std::move(handler);
+    action_->trigger(); // a disabled action or a refused press runs nothing
+    pending_ = nullptr;
+}
+
+std::optional<ActionKey> archiveReadingAction(int type) {
+    const auto features = featuresOf(type);
+    if (!features || !features->archives)
+        return std::nullopt;
+    switch (*familyOf(type)) {
+    case FamilyId::U25:
+        return ActionKey::ARA225;
+    case FamilyId::U27:
+        return ActionKey::ARA227;
+    case FamilyId::U28:
+        return ActionKey::ARA228;
+    case FamilyId::U29:
+        return ActionKey::ARA229;
+    case FamilyId::U34:
+        return ActionKey::ARA234;
+    case FamilyId::U128:
+        break;
+    }
+    return std::nullopt;
 }
 
 } // namespace fots

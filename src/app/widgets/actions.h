@@ -10,6 +10,9 @@
 #include <cstddef>
 #include <functional>
 #include <initializer_list>
+#include <optional>
+
+#include <QObject>
 
 class QAction;
 class QMainWindow;
@@ -157,5 +160,26 @@ void bindAction(QAction* action, QWidget* owner, Program& program, Session& sess
 
 // Runs a control's handler with the same top-level catch.
 void runShowingErrors(QWidget* owner, Dialogs& dialogs, const std::function<void()>& handler);
+
+// An action whose press is made by controls (the configuration page's edits, its system
+// selector, its weight labels): the control hands its own handler, which then runs as a press of
+// the action does, under its guard and only while the action is enabled.
+class ActionRelay : public QObject {
+public:
+    // Binds `action` (see bindAction); the relay lives as the action's child.
+    ActionRelay(QAction* action, QWidget* owner, Program& program, Session& session, Dialogs& dialogs,
+                int options);
+    // The relay of an action, or null when it has none.
+    static ActionRelay* of(QAction* action);
+    void run(std::function<void()> handler);
+
+private:
+    QAction* action_;
+    std::function<void()> pending_;
+};
+
+// The archive reading action of a type's family (ARA225 ... ARA234); none for a type without
+// archives.
+std::optional<ActionKey> archiveReadingAction(int type);
 
 } // namespace fots

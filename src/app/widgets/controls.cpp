@@ -1,6 +1,7 @@
 #include "app/widgets/controls.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -49,7 +50,15 @@ QString captionOf(const QWidget& w) {
 
 void nameForScreenReaders(QWidget& root) {
     for (QWidget* w : root.findChildren<QWidget*>()) {
-        if (w->objectName().isEmpty() || !w->accessibleName().isEmpty())
+        if (!w->accessibleName().isEmpty())
+            continue;
+        // The drawing area of a view (a chart) is read as the view.
+        if (auto* area = qobject_cast<QAbstractScrollArea*>(w->parentWidget());
+            area && area->viewport() == w) {
+            w->setAccessibleName(area->accessibleName());
+            continue;
+        }
+        if (w->objectName().isEmpty())
             continue;
         const QString caption = captionOf(*w);
         w->setAccessibleName(caption.isEmpty() ? w->toolTip() : caption);

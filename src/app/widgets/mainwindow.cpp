@@ -2,6 +2,7 @@
 
 #include "app/help.h"
 #include "app/program.h"
+#include "app/serviceops.h"
 #include "app/session.h"
 #include "app/settings.h"
 #include "app/uiready.h"
@@ -76,6 +77,8 @@ TFfots::TFfots(Program& program, QWidget* parent, Dialogs* dialogs, const QStrin
     connect(Pind, &TIndicator::dateTimeDoubleClicked, this, [this] {
         if (QAction* setClock = actions_[ActionKey::ASaveDateTime]; setClock->isEnabled())
             setClock->trigger();
+        else // the double click is answered, not dropped
+            status_->ShowFail(program_, StatusLabel::Device, kClockNeedsConfigText);
     });
     connect(PCW, &QTabWidget::currentChanged, this,
             [this](int i) { runShowingErrors(this, dialogs_, [this, i] { PCWChange(i); }); });

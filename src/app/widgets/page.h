@@ -73,6 +73,8 @@ public:
 
     // The page's pop-up menu, or null.
     QMenu* popupMenu() const { return popup_; }
+    // The action's relay (see ActionRelay); the first page that asks binds the action.
+    ActionRelay& relay(ActionKey key, int options = kGuarded);
 
 protected:
     // Attaches the handler of an action (see bindAction): the UiReady guard, the busy check
@@ -84,6 +86,9 @@ protected:
         connect(sender, signal, this, [this, handler = std::move(handler)] { runGuarded(handler); });
     }
     void runGuarded(const std::function<void()>& handler);
+    // The action stays usable only while `rule` holds for the identified device's type (-1
+    // while none is identified); checked again whenever a device is identified or cleared.
+    void enableForDevice(ActionKey key, std::function<bool(int type)> rule);
     // The page's pop-up menu `name` of those actions, shown on a right click on `on` (the
     // page itself when null).
     QMenu* setPopupMenu(const QString& name, std::initializer_list<ActionKey> items, QWidget* on = nullptr);

@@ -360,6 +360,14 @@ void ArchivePage::wire() {
     bind(ActionKey::AreadFileArh,
          [this] { AreadFileArhExecute(action(ActionKey::AreadFileArh)->isChecked()); });
     bind(ActionKey::AGetDataLogger, [this] { AGetDataLoggerExecute(); });
+    // ARA225 ... ARA234: the families' readings, run by "архив" for the identified type's family.
+    for (ActionKey family :
+         {ActionKey::ARA225, ActionKey::ARA227, ActionKey::ARA228, ActionKey::ARA229, ActionKey::ARA234}) {
+        bind(family, [this] { readArchive(); });
+        enableForDevice(family, [family](int type) { return archiveReadingAction(type) == family; });
+    }
+    // "архив" identifies an unknown device; a known one without archives has nothing to read.
+    enableForDevice(ActionKey::AreadArh, [](int type) { return type < 0 || archiveReadingAction(type); });
     handle(AsaveCsv, &QAction::triggered, [this] {
         if (program_.UiReady && !session().busy())
             AsaveCsvExecute();
@@ -537,8 +545,10 @@ void ArchivePage::LotDblClick() {
         DTPb->setDate(recordDayToDate(arhPart(records.back(), 0).Day));
         DTPe->setDate(recordDayToDate(arhPart(records.front(), 0).Day));
     });
-    if (!held)
+    if (!held) { // the double click is answered: there is no range to take yet
+        status().ShowFail(program_, StatusLabel::Device, kNoArchiveInMemoryText);
         return;
+    }
     fots::DTPbChange(program_);
     TCaChange();
 }
@@ -584,13 +594,23 @@ void ArchivePage::AreadArhExecute() {
         DTPb->setDate(DTPe->date());
     }
     host().showPage(*this);
-    runReading([this](ArchiveReader& reader) { reader.AreadArhExecute(arhTypeOfKind(currentKind())); });
+    // The family's reading action reads; without a device of a family with archives the
+    // reader says why nothing is read.
+    const std::optional<ActionKey> family = archiveReadingAction(program_.CurType);
+    if (family && action(*family)->isEnabled())
+        action(*family)->trigger();
+    else
+        readArchive();
     if (program_.CurType >= 0 && arhTablesOf(program_.CurType)) {
         showDates();
         TCaChange();
     }
     chart_->refresh();
     session().announceArchiveRead();
+}
+
+void ArchivePage::readArchive() {
+    runReading([this](ArchiveReader& reader) { reader.AreadArhExecute(arhTypeOfKind(currentKind())); });
 }
 
 template <class Read> void ArchivePage::runReading(Read&& read) {

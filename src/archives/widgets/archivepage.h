@@ -86,6 +86,8 @@ private:
     // The proposed path of a file of the shown table: the device's folder, the archive name.
     QString proposedName(const QString& extension) const;
     QString chooseSaveFile(const QString& caption, const QString& proposed, const QString& filter);
+    // The reading of the current tab's archive (the families' actions ARA225 ... ARA234).
+    void readArchive();
     // Runs a read (of the device or of a logger file) with the page as its display.
     template <class Read> void runReading(Read&& read);
     QString folderOfDevice() const;

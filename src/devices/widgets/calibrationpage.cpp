@@ -3,8 +3,9 @@
 #include "app/program.h"
 #include "app/session.h"
 #include "app/widgets/controls.h"
-#include "devices/widgets/calibrationpanel.h"
 #include "app/widgets/indicator.h"
+#include "devices/registry.h"
+#include "devices/widgets/calibrationpanel.h"
 #include "devices/widgets/configeditor.h"
 #include "devices/widgets/servicecommands.h"
 #include "protocol/upo.h"
@@ -35,12 +36,17 @@ CalibrationPage::CalibrationPage(const PageContext& context) : Page(context, QSt
     row->addStretch();
     buttons_ = new ServiceButtons(context.actions, this);
     Pcal = new QWidget;
-    editor_ = new ConfigEditor(program(), Pcal);
+    editor_ = new ConfigEditor(program(), configEditorRelays(*this), Pcal);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(row);
     calibration = new CalibrationPanel(session(), dialogs(), action(ActionKey::Acal), this);
     layout->addWidget(calibration);
-    bind(ActionKey::Acal, [this] { calibration->AcalExecute(); });
+    bind(ActionKey::Acal, [this] { AcalExecute(); });
+    // A calibration needs a device whose channels can be calibrated.
+    enableForDevice(ActionKey::Acal, [](int type) {
+        const auto features = featuresOf(type);
+        return features && features->calibrationKinds > 0;
+    });
     connect(&session(), &Session::deviceIdentified, this, [this] {
         if (isCurrent())
             calibration->TSkShow();
@@ -78,6 +84,16 @@ void CalibrationPage::activated() {
 void CalibrationPage::showPanel() {
     if (program().UiReady && program().CurType >= 0)
         editor_->build(Pcal, 1.0);
+}
+
+void CalibrationPage::AcalExecute() {
+    // From elsewhere the press shows this page first: the kind and the reference values the
+    // calculator would be given are chosen here, and the next press calibrates.
+    if (!isCurrent()) {
+        host().showPage(*this);
+        return;
+    }
+    calibration->AcalExecute();
 }
 
 void CalibrationPage::ASetNOExecute() {

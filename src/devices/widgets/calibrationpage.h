@@ -24,6 +24,8 @@ public:
     bool showsConfiguration() const override { return true; }
     bool keepsShownWhileIdentifying() const override { return true; }
 
+    // "калибровка": on this page it calibrates; elsewhere it shows this page.
+    void AcalExecute();
     void ASetNOExecute();
     void BConDefClick();
     void SEDNChange();

@@ -158,6 +158,7 @@ void CalibrationPanel::RGkClick() {
     for (std::size_t i = 0; i < labels.size(); ++i) {
         labels[i]->setText(look->labels[i]);
         spins[i]->setAccessibleName(look->labels[i].trimmed());
+        measured[i]->setAccessibleName(QStringLiteral("измерено: ") + look->labels[i].trimmed());
     }
     for (std::size_t i = 2; i < spins.size(); ++i) {
         spins[i]->setVisible(look->system2Shown);

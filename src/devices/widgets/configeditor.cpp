@@ -1,6 +1,7 @@
 #include "devices/widgets/configeditor.h"
 
 #include "app/program.h"
+#include "app/widgets/page.h"
 #include "devices/family.h"
 
 #include <QCheckBox>
@@ -44,6 +45,7 @@ template <class F> void quietly(Program& program, F body) {
 QScrollArea* scrolledPanel(QWidget* panel, const QString& name, QWidget* parent) {
     auto* scroll = new QScrollArea(parent);
     scroll->setObjectName(name + QStringLiteral("Scroll"));
+    scroll->setAccessibleName(QStringLiteral("конфигурация прибора"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     panel->setObjectName(name);
@@ -53,7 +55,8 @@ QScrollArea* scrolledPanel(QWidget* panel, const QString& name, QWidget* parent)
     return scroll;
 }
 
-ConfigEditor::ConfigEditor(Program& program, QWidget* parent) : QWidget(parent), program_(program) {
+ConfigEditor::ConfigEditor(Program& program, const Relays& relays, QWidget* parent)
+    : QWidget(parent), program_(program), relays_(relays) {
     setObjectName(QStringLiteral("ConfigEditor"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -120,7 +123,7 @@ void ConfigEditor::create() {
 
     auto connectEdit = [this](QLineEdit* e) {
         e->installEventFilter(this);
-        connect(e, &QLineEdit::textEdited, this, &ConfigEditor::AConChange);
+        connect(e, &QLineEdit::textEdited, this, &ConfigEditor::editedControl);
     };
     auto editRow = [&](QLineEdit* edit, QLabel* l, QWidget* check = nullptr) {
         auto* row = new QHBoxLayout;
@@ -157,8 +160,8 @@ void ConfigEditor::create() {
         auto* g = new QHBoxLayout(RGsys);
         g->addWidget(rbSys1);
         g->addWidget(rbSys2);
-        connect(rbSys1, &QRadioButton::clicked, this, &ConfigEditor::AnoSysChange);
-        connect(rbSys2, &QRadioButton::clicked, this, &ConfigEditor::AnoSysChange);
+        connect(rbSys1, &QRadioButton::clicked, this, &ConfigEditor::selectorClicked);
+        connect(rbSys2, &QRadioButton::clicked, this, &ConfigEditor::selectorClicked);
         const auto features = featuresOf(type_);
         RGsys->setVisible(!features || features->shownSystems > 1);
         left->addWidget(RGsys);
@@ -171,7 +174,7 @@ void ConfigEditor::create() {
         CBsys->setMinimumWidth(kKindWidth);
         CBsys->setToolTip(kind->caption);
         CBsys->setAccessibleName(kind->caption);
-        connect(CBsys, &QComboBox::currentIndexChanged, this, &ConfigEditor::AConChange);
+        connect(CBsys, &QComboBox::currentIndexChanged, this, &ConfigEditor::editedControl);
         (twoSystems ? middle : left)->addWidget(CBsys);
     }
 
@@ -183,7 +186,7 @@ void ConfigEditor::create() {
             ME[i]->setFixedWidth(kTimeWidth + 2 * u);
             ME[i]->setAccessibleName(f->caption);
             ME[i]->installEventFilter(this);
-            connect(ME[i], &QLineEdit::editingFinished, this, &ConfigEditor::AConChange);
+            connect(ME[i], &QLineEdit::editingFinished, this, &ConfigEditor::editedControl);
             LME[i] = label(QStringLiteral("LME%1").arg(i + 1), ME[i]);
             LME[i]->setText(f->caption);
         }
@@ -192,7 +195,7 @@ void ConfigEditor::create() {
             CB[i] = new QCheckBox(f->caption, body_);
             CB[i]->setObjectName(QStringLiteral("CB%1").arg(i + 1));
             CB[i]->setAccessibleName(f->caption);
-            connect(CB[i], &QCheckBox::clicked, this, &ConfigEditor::AConChange);
+            connect(CB[i], &QCheckBox::clicked, this, &ConfigEditor::editedControl);
         }
     for (int i = 0; i < kPanelEdits; ++i)
         if (const ConfigField* f = fieldAt(fields, {SlotKind::Edit, i})) {
@@ -222,7 +225,7 @@ void ConfigEditor::create() {
             DTP[i]->setDateRange(QDate(year, 1, 1), QDate(year, 12, 31));
             DTP[i]->setToolTip(dateHints[i]);
             DTP[i]->setAccessibleName(dateHints[i]);
-            connect(DTP[i], &QDateEdit::dateChanged, this, &ConfigEditor::AConChange);
+            connect(DTP[i], &QDateEdit::dateChanged, this, &ConfigEditor::editedControl);
         }
     for (int i = 0; i < kPanelContracts; ++i)
         if (const ConfigField* f = fieldAt(fields, {SlotKind::Contract, i})) {
@@ -235,7 +238,7 @@ void ConfigEditor::create() {
             CBC[i]->setObjectName(QStringLiteral("CBC%1").arg(i + 1));
             CBC[i]->setAccessibleName(f->caption + QStringLiteral(": использовать"));
             CBC[i]->setToolTip(CBC[i]->accessibleName());
-            connect(CBC[i], &QCheckBox::clicked, this, &ConfigEditor::AConChange);
+            connect(CBC[i], &QCheckBox::clicked, this, &ConfigEditor::editedControl);
             LC[i] = label(QStringLiteral("LC%1").arg(i + 1), EC[i]);
             LC[i]->setText(f->caption);
         }
@@ -361,6 +364,14 @@ void ConfigEditor::AConChange() {
     changed(true);
 }
 
+void ConfigEditor::editedControl() {
+    relays_.change.run([this] { AConChange(); });
+}
+
+void ConfigEditor::selectorClicked() {
+    relays_.system.run([this] { AnoSysChange(); });
+}
+
 void ConfigEditor::changed(bool edited) {
     if (!program_.UiReady || !body_)
         return;
@@ -422,7 +433,7 @@ bool ConfigEditor::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonPress)
         for (int i = 0; i < kPanelWeightForms; ++i)
             if (watched == L[i] && L[i]) {
-                weightLabelClicked(i);
+                relays_.weight.run([this, i] { weightLabelClicked(i); });
                 return true;
             }
     // The label of a value field lights up while the field has the focus, as on the state panel.
@@ -438,6 +449,12 @@ bool ConfigEditor::eventFilter(QObject* watched, QEvent* event) {
                 l->setPalette(p);
             }
     return QWidget::eventFilter(watched, event);
+}
+
+ConfigEditor::Relays configEditorRelays(Page& page) {
+    // An edit goes on while another operation runs, as typing does.
+    return {page.relay(ActionKey::AConChange, kWhileBusy), page.relay(ActionKey::AnoSysChange, kWhileBusy),
+            page.relay(ActionKey::VesChange, kWhileBusy)};
 }
 
 } // namespace fots

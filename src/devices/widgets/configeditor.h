@@ -24,6 +24,8 @@ class QScrollArea;
 
 namespace fots {
 
+class ActionRelay;
+class Page;
 struct Program;
 
 // A panel (Ppar, Pcal) named `name` inside a scroll area named `name` + "Scroll", so that the
@@ -33,7 +35,14 @@ QScrollArea* scrolledPanel(QWidget* panel, const QString& name, QWidget* parent)
 class ConfigEditor : public QWidget {
     Q_OBJECT
 public:
-    explicit ConfigEditor(Program& program, QWidget* parent = nullptr);
+    // The actions the controls press: AConChange (an edit), AnoSysChange (the system
+    // selector), VesChange (a weight label).
+    struct Relays {
+        ActionRelay& change;
+        ActionRelay& system;
+        ActionRelay& weight;
+    };
+    ConfigEditor(Program& program, const Relays& relays, QWidget* parent = nullptr);
 
     // The builder: moves the set onto `panel` when it is elsewhere, creates the controls of
     // the current type's fields laid out with the unit u = round(5 x scale), fills them from
@@ -72,7 +81,12 @@ private:
     void weightLabelClicked(int weight);
     QLabel* label(const QString& name, QWidget* buddy);
 
+    // A control was used: its handler runs as a press of the action.
+    void editedControl();
+    void selectorClicked();
+
     Program& program_;
+    Relays relays_;
     int type_ = -1;
     int unit_ = 5;
     double scale_ = 1;
@@ -92,5 +106,8 @@ private:
     std::array<QLabel*, kPanelContracts> LC{};
     std::array<bool, kPanelWeightForms> perLitre_{};
 };
+
+// The relays of a page's control set; the first page that asks binds their actions.
+ConfigEditor::Relays configEditorRelays(Page& page);
 
 } // namespace fots

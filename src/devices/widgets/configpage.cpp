@@ -31,7 +31,7 @@ ConfigPage::ConfigPage(const PageContext& context) : Page(context, QStringLitera
     PconfGrid->setMaximumHeight(180);
     Ppar = new QWidget;
     PparScroll = scrolledPanel(Ppar, QStringLiteral("Ppar"), this);
-    editor_ = new ConfigEditor(program(), Ppar);
+    editor_ = new ConfigEditor(program(), configEditorRelays(*this), Ppar);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(PconfGrid);
     layout->addWidget(PparScroll, 1);
@@ -52,12 +52,31 @@ ConfigPage::ConfigPage(const PageContext& context) : Page(context, QStringLitera
                                          ActionKey::AsetWorkTime, ActionKey::ASetDevice, ActionKey::ASetArh});
     connect(&session(), &Session::configurationRead, this, &ConfigPage::enableWriting);
     connect(&session(), &Session::configurationChanged, this, &ConfigPage::enableWriting);
+    connect(&session(), &Session::deviceIdentified, this, &ConfigPage::enableWriting);
+    connect(&session(), &Session::deviceCleared, this, &ConfigPage::enableWriting);
+
+    // The control set's own actions exist for the types whose panel has those controls.
+    Families& families = program().families;
+    enableForDevice(ActionKey::AConChange, [&families](int type) { return families.of(type) != nullptr; });
+    enableForDevice(ActionKey::AnoSysChange, [](int type) {
+        const auto features = featuresOf(type);
+        return features && features->shownSystems > 1;
+    });
+    enableForDevice(ActionKey::VesChange, [&families](int type) {
+        const Family* family = families.of(type);
+        if (!family)
+            return false;
+        const std::vector<ConfigField>& fields = family->configFields(type);
+        return std::any_of(fields.begin(), fields.end(),
+                           [](const ConfigField& f) { return f.slot.kind == SlotKind::WeightForm; });
+    });
 }
 
 void ConfigPage::enableWriting() {
     const bool on = program().ConfigRead;
-    action(ActionKey::ASetPar)->setEnabled(on);
-    action(ActionKey::ASaveDateTime)->setEnabled(on);
+    // What is written goes to the device whose configuration the page holds.
+    action(ActionKey::ASetPar)->setEnabled(configOfCurrentDevice(program()));
+    action(ActionKey::ASaveDateTime)->setEnabled(configOfCurrentDevice(program()));
     // A shown page stays (disabling the current tab would move to another page while a
     // reading is about to fill it).
     if (on || !isCurrent())

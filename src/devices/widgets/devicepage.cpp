@@ -190,8 +190,11 @@ DevicePage::DevicePage(const PageContext& context) : Page(context, QStringLitera
     connect(POi, &StatePanel::errorFieldDoubleClicked, this, [this](int tag) {
         emit errorFieldDoubleClicked(tag, tabSystem(program(), program().CurType, TCSP->currentIndex()));
     });
-    errors = new ErrorExplainer(program(), dialogs(), action(ActionKey::AErrDec), this);
-    bind(ActionKey::AErrDec, [this] { errors->AErrDecExecute(); });
+    errors = new ErrorExplainer(program(), dialogs(), relay(ActionKey::AErrDec), this);
+    enableForDevice(ActionKey::AErrDec, [](int type) {
+        const auto features = featuresOf(type);
+        return features && features->errors != ErrorDecoding::None;
+    });
     connect(this, &DevicePage::errorFieldDoubleClicked, errors, &ErrorExplainer::decodeStateField);
     connect(POi, &StatePanel::backgroundDoubleClicked, errors, [this] {
         errors->PoioldDblClick(tabSystem(program(), program().CurType, TCSP->currentIndex()));

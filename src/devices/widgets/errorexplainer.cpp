@@ -1,21 +1,21 @@
 #include "devices/widgets/errorexplainer.h"
 
 #include "app/program.h"
+#include "app/widgets/actions.h"
 #include "app/widgets/dialogs.h"
 #include "devices/errors.h"
 #include "devices/family.h"
 
-#include <QAction>
-
 namespace fots {
 
-ErrorExplainer::ErrorExplainer(Program& program, Dialogs& dialogs, QAction* decode, QWidget* owner)
+ErrorExplainer::ErrorExplainer(Program& program, Dialogs& dialogs, ActionRelay& decode, QWidget* owner)
     : QObject(owner), program_(program), dialogs_(dialogs), decode_(decode), owner_(owner) {}
 
-void ErrorExplainer::ask(std::function<std::optional<QString>()> text) {
-    pending_ = std::move(text);
-    decode_->trigger();
-    pending_ = nullptr; // a refused trigger (busy, not ready) leaves nothing behind
+void ErrorExplainer::ask(const std::function<std::optional<QString>()>& text) {
+    decode_.run([this, text] {
+        if (const std::optional<QString> shown = text())
+            dialogs_.message(owner_, *shown);
+    });
 }
 
 void ErrorExplainer::decodeStateField(int tag, int tabSystem) {
@@ -37,13 +37,6 @@ void ErrorExplainer::PoioldDblClick(int tabSystem) {
             return std::nullopt;
         return PanelErrDecText(type, *code);
     });
-}
-
-void ErrorExplainer::AErrDecExecute() {
-    if (!pending_)
-        return;
-    if (const std::optional<QString> text = pending_())
-        dialogs_.message(owner_, *text);
 }
 
 } // namespace fots

@@ -10,19 +10,19 @@
 #include <functional>
 #include <optional>
 
-class QAction;
 class QWidget;
 
 namespace fots {
 
+class ActionRelay;
 class Dialogs;
 struct Program;
 
 class ErrorExplainer : public QObject {
     Q_OBJECT
 public:
-    // `decode`: the action that runs AErrDecExecute; `owner`: the message box's parent.
-    ErrorExplainer(Program& program, Dialogs& dialogs, QAction* decode, QWidget* owner);
+    // `decode`: the relay of the action AErrDec; `owner`: the message box's parent.
+    ErrorExplainer(Program& program, Dialogs& dialogs, ActionRelay& decode, QWidget* owner);
 
     // An error field of the state panel: the code kept for the tag and the tab's system.
     void decodeStateField(int tag, int tabSystem);
@@ -32,17 +32,14 @@ public:
     // each bit named by its number.
     void PoioldDblClick(int tabSystem);
 
-    // Shows the text of the place asked for last; nothing when that place has none.
-    void AErrDecExecute();
-
 private:
-    void ask(std::function<std::optional<QString>()> text);
+    // AErrDecExecute: shows the text of the place asked for; nothing when that place has none.
+    void ask(const std::function<std::optional<QString>()>& text);
 
     Program& program_;
     Dialogs& dialogs_;
-    QAction* decode_;
+    ActionRelay& decode_;
     QWidget* owner_;
-    std::function<std::optional<QString>()> pending_;
 };
 
 } // namespace fots

@@ -51,6 +51,7 @@ void StatePanel::showValues(const FamilyTables& t, const QStringList& values, bo
             p.setColor(QPalette::WindowText, Qt::blue);
             label->setPalette(p);
             auto* edit = new QLineEdit(this);
+            label->setBuddy(edit); // a screen reader names the field by its label
             edit->setReadOnly(true);
             edit->setFrame(false);
             edit->setFixedHeight(edit->sizeHint().height());

@@ -45,6 +45,10 @@ NetPage::NetPage(const PageContext& context)
     check_.currentAddress = [this] { return MEip->text(); };
     bindAction(action(ActionKey::Aping), this, program(), session(), dialogs(), [this] { ApingExecute(); });
     connect(MEip, &QLineEdit::returnPressed, action(ActionKey::Aping), &QAction::trigger);
+    // The check belongs to the network link: offered while "СЕТЬ" is the link page.
+    auto offerCheck = [this] { action(ActionKey::Aping)->setEnabled(session().linkPage() == LinkPage::Net); };
+    connect(&session(), &Session::linkPageChanged, this, offerCheck);
+    offerCheck();
     LNstate->installEventFilter(this);
     for (QWidget* w : std::initializer_list<QWidget*>{MEip, SEp, LNstate})
         w->setAccessibleName(w->toolTip());
