@@ -72,9 +72,10 @@ private:
     std::unique_ptr<Session> session_;
     QTabWidget* PCW = nullptr;
     TSGSL* sgsp_ = nullptr;
-    Page* shown_ = nullptr; // the page activated last
-    bool prepared_ = false; // the preparation ran at the first showing
-    bool ended_ = false;    // FormDestroy ran
+    Page* shown_ = nullptr;        // the page activated last
+    bool prepared_ = false;        // the preparation ran at the first showing
+    bool ended_ = false;           // FormDestroy ran
+    bool splittersPlaced_ = false; // the first preparation gave the splitters their positions
 };
 
 } // namespace fots
