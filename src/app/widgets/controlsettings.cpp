@@ -42,6 +42,10 @@ public:
         splitter_.setSizes(sizes);
         kept_ = value;
         placed_ = true;
+        // A pane hidden now (the state grid before the first reading) gets its size when it
+        // shows, which the splitter alone would not give it.
+        if (anyPaneHidden())
+            pending_ = sizes;
     }
     bool placed() const { return placed_; }
     QString value() {
@@ -51,14 +55,31 @@ public:
     }
 
     bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Resize && splitter_.isVisible())
+        const QEvent::Type type = event->type();
+        if ((type == QEvent::Resize || type == QEvent::Show) && splitter_.isVisible())
             laidOut_ = true;
-        else if (event->type() == QEvent::Hide && laidOut_)
+        else if (type == QEvent::Hide && laidOut_)
             remember(); // a pane may be taken away while the splitter is out of sight
+        else if (type == QEvent::LayoutRequest && !pending_.isEmpty() && !anyPaneHidden())
+            // After the splitter has placed the pane that showed.
+            QMetaObject::invokeMethod(
+                this, [this] { placePending(); }, Qt::QueuedConnection);
         return false;
     }
 
 private:
+    bool anyPaneHidden() const {
+        for (int i = 0; i < splitter_.count(); ++i)
+            if (splitter_.widget(i)->isHidden())
+                return true;
+        return false;
+    }
+    void placePending() {
+        if (pending_.size() == splitter_.count() && !anyPaneHidden())
+            splitter_.setSizes(pending_);
+        pending_.clear();
+    }
+
     // A pane out of sight (hidden, or not laid out yet) has no size worth keeping.
     void remember() {
         const QList<int> sizes = splitter_.sizes();
@@ -68,6 +89,7 @@ private:
 
     QSplitter& splitter_;
     QString kept_;
+    QList<int> pending_; // placed while a pane was hidden
     bool laidOut_ = false;
     bool placed_ = false;
 };

@@ -122,23 +122,24 @@ ModemPage::ModemPage(const PageContext& context) : LinkTab(context, QStringLiter
                          QStringLiteral("состояние, щ-обновить список"), this);
     LMstate->setAccessibleName(LMstate->toolTip());
 
-    grid_ = new QGridLayout(this);
-    grid_->addWidget(ActionToolBar2, 0, 0, 1, 8);
-    grid_->addWidget(CBcon, 1, 0, 1, 8);
+    auto* grid = new QGridLayout(this);
+    grid_ = grid; // the memo joins it while this page is the active link
+    grid->addWidget(ActionToolBar2, 0, 0, 1, 8);
+    grid->addWidget(CBcon, 1, 0, 1, 8);
     // The number takes 40 % of the width, the port list follows it.
-    grid_->addWidget(Etel, 2, 0, 1, 4);
-    grid_->addWidget(CBmod, 2, 4, 1, 4);
-    grid_->addWidget(CBton, 3, 0);
-    grid_->addWidget(CBtru, 3, 1);
-    grid_->addWidget(Ekmg, 3, 2);
-    grid_->addWidget(Etru, 3, 3);
-    grid_->addWidget(CBsta, 3, 4);
-    grid_->addWidget(Esta, 3, 5);
-    grid_->addWidget(LMstate, 4, 0, 1, 8);
-    grid_->setRowStretch(5, 1);
+    grid->addWidget(Etel, 2, 0, 1, 4);
+    grid->addWidget(CBmod, 2, 4, 1, 4);
+    grid->addWidget(CBton, 3, 0);
+    grid->addWidget(CBtru, 3, 1);
+    grid->addWidget(Ekmg, 3, 2);
+    grid->addWidget(Etru, 3, 3);
+    grid->addWidget(CBsta, 3, 4);
+    grid->addWidget(Esta, 3, 5);
+    grid->addWidget(LMstate, 4, 0, 1, 8);
+    grid->setRowStretch(5, 1);
     for (int c = 0; c < 8; ++c)
-        grid_->setColumnStretch(c, 1);
-    grid_->setHorizontalSpacing(5);
+        grid->setColumnStretch(c, 1);
+    grid->setHorizontalSpacing(5);
 
     status().setLabel(StatusLabel::Modem, LMstate);
     ModemDialogue& modem = session().links().modem();
