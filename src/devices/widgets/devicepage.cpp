@@ -257,6 +257,11 @@ void DevicePage::placeGridOnce() {
     gridPlaced_ = true;
     if (splitterPlacedFromSettings(*SPmapoi))
         return;
+    // After the splitter has taken in the grid that has just been shown.
+    QMetaObject::invokeMethod(this, [this] { placeGrid(); }, Qt::QueuedConnection);
+}
+
+void DevicePage::placeGrid() {
     // Room for the header rows and ten rows of a log; the state panel keeps what its fields
     // need where there is more room than that, and scrolls where there is less.
     const TSGSL& grid = host().sharedGrid();

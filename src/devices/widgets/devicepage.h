@@ -79,6 +79,7 @@ private:
     // The first time the grid shows below the state panel, unless the settings placed the
     // splitter, the grid gets room for ten rows below its headers.
     void placeGridOnce();
+    void placeGrid();
 
     LinkPages* links;
     QSplitter* SPcon; // the link pages | the device box
