@@ -31,7 +31,6 @@ bool excluded(const QWidget* w) {
 class SplitterKeeper : public QObject {
 public:
     explicit SplitterKeeper(QSplitter& splitter) : QObject(&splitter), splitter_(splitter) {
-        setObjectName(QStringLiteral("qt_keeper"));
         splitter.installEventFilter(this);
     }
 
@@ -95,7 +94,10 @@ private:
 };
 
 SplitterKeeper* keeperOf(const QSplitter& splitter) {
-    return splitter.findChild<SplitterKeeper*>(QStringLiteral("qt_keeper"), Qt::FindDirectChildrenOnly);
+    for (QObject* child : splitter.children())
+        if (auto* keeper = dynamic_cast<SplitterKeeper*>(child))
+            return keeper;
+    return nullptr;
 }
 
 // The named splitters of the window itself (not of the windows it owns).
@@ -152,8 +154,9 @@ SettingsList collectControlSettings(const QWidget& root) {
         else if (auto* label = qobject_cast<const QLabel*>(w))
             pairs.append({name, label->text()});
         else if (auto* splitter = qobject_cast<const QSplitter*>(w))
-            if (SplitterKeeper* keeper = keeperOf(*splitter); keeper && !keeper->value().isEmpty())
-                pairs.append({name, keeper->value()});
+            if (SplitterKeeper* keeper = keeperOf(*splitter))
+                if (const QString sizes = keeper->value(); !sizes.isEmpty())
+                    pairs.append({name, sizes});
     }
     return pairs;
 }

@@ -38,10 +38,6 @@ LinkPages::LinkPages(const PageContext& context, QWidget* parent)
 }
 
 void LinkPages::followShownPage() {
-    for (int i = 0; i < count(); ++i) {
-        const auto policy = i == currentIndex() ? QSizePolicy::Preferred : QSizePolicy::Ignored;
-        widget(i)->setSizePolicy(policy, policy);
-    }
     if (currentWidget() == TSmod)
         TSmod->showMemo(TSgprs->memo());
     else

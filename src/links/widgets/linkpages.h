@@ -42,7 +42,7 @@ protected:
 private:
     // The control's size around a page of that size.
     QSize aroundPage(QSize page) const;
-    // Pages other than the shown one ask for no room; the memo goes where it is watched.
+    // The size follows the shown page; the memo goes where it is watched.
     void followShownPage();
 
     LinkTab* tab(int index) const;
