@@ -109,6 +109,22 @@ TEST_F(LayoutTest, EveryPageFitsTheDesignSizeWithNothingCutOrHidden) {
     EXPECT_TRUE(bar->widgetForAction(action("Aimit"))->isVisible());
 }
 
+TEST_F(LayoutTest, AWindowSmallerThanItsPagesScrollsThemInsteadOfCuttingThem) {
+    openAndRead();
+    window->resize(640, 420);
+    QCoreApplication::processEvents();
+    auto* central = find<QScrollArea>("SCcentral");
+    EXPECT_TRUE(central->horizontalScrollBar()->isVisible());
+    EXPECT_TRUE(central->verticalScrollBar()->isVisible());
+    const QWidget* pages = central->widget();
+    EXPECT_GE(pages->width(), pages->minimumSizeHint().width());
+    EXPECT_GE(pages->height(), pages->minimumSizeHint().height());
+    window->resize(kDesignSize);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(central->horizontalScrollBar()->isVisible());
+    EXPECT_FALSE(central->verticalScrollBar()->isVisible());
+}
+
 TEST_F(LayoutTest, TheStateLogShowsTenRowsBelowItsHeaderRows) {
     openAndRead();
     auto* grid = find<TSGSL>("sgsp");
@@ -119,7 +135,6 @@ TEST_F(LayoutTest, TheStateLogShowsTenRowsBelowItsHeaderRows) {
     // The two header rows at the top, where a click finds them.
     EXPECT_EQ(cell(0).top(), 0);
     EXPECT_EQ(grid->indexAt(cell(1).center()).row(), 1);
-    EXPECT_EQ(grid->cell(1, 0), grid->cell(1, 0).isEmpty() ? QString() : grid->cell(1, 0));
     const int below = cell(1).bottom();
     int whole = 0;
     for (int r = 2; r < grid->rowCount(); ++r)
