@@ -31,6 +31,30 @@ QDateTime datePickerFromSetting(const QString& value) {
     return QDateTime(programDaysToDate(settingNumber(value)), QTime(0, 0));
 }
 
+QString splitterSetting(const QList<int>& sizes) {
+    QStringList parts;
+    for (int size : sizes)
+        parts << QString::number(size);
+    return parts.join(QLatin1Char(','));
+}
+
+QList<int> splitterFromSetting(const QString& value, int panes) {
+    const QStringList parts = value.split(QLatin1Char(','));
+    if (parts.size() != panes)
+        return {};
+    QList<int> sizes;
+    for (const QString& part : parts) {
+        bool ok = false;
+        const int size = wholeNumber(part, &ok);
+        if (!ok || size < 0)
+            return {};
+        sizes << size;
+    }
+    if (std::all_of(sizes.begin(), sizes.end(), [](int size) { return size == 0; }))
+        return {};
+    return sizes;
+}
+
 namespace {
 
 QString oneLine(QString text) {

@@ -82,6 +82,12 @@ inline bool radioButtonFromSetting(const QString& value) {
 QString datePickerSetting(const QDateTime& dateTime);
 QDateTime datePickerFromSetting(const QString& value);
 
+// Splitter: the sizes of its panes in pixels, joined by commas ("120,340"). Read back only
+// when the value holds one whole number per pane, none negative and not all 0; anything else
+// gives an empty list, and the splitter stays as it is.
+QString splitterSetting(const QList<int>& sizes);
+QList<int> splitterFromSetting(const QString& value, int panes);
+
 // Edit box, masked edit box and label: the text itself, both ways (cut to kMaxSettingValue
 // on reading like every value).
 

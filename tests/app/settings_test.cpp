@@ -78,6 +78,22 @@ TEST(SettingsValues, DatePickersKeepRoundedWholeDays) {
     EXPECT_EQ(datePickerFromSetting("вчера"), QDateTime(QDate(1899, 12, 30), QTime(0, 0)));
 }
 
+TEST(SettingsValues, SplittersReadBackOnlyWholeSizesOfEveryPane) {
+    EXPECT_EQ(splitterSetting({120, 340}), "120,340");
+    struct Case {
+        const char* value;
+        int panes;
+        QList<int> sizes; // empty: the splitter stays as it is
+    };
+    for (const Case& c :
+         {Case{"120,340", 2, {120, 340}}, Case{" 5 , 0 ,7", 3, {5, 0, 7}}, Case{"120,340", 3, {}},
+          Case{"120", 2, {}}, Case{"", 2, {}}, Case{"a,b", 2, {}}, Case{"1.5,2", 2, {}},
+          Case{"-1,300", 2, {}}, Case{"0,0", 2, {}}, Case{"99999999999,1", 2, {}}}) {
+        SCOPED_TRACE(c.value);
+        EXPECT_EQ(splitterFromSetting(QString::fromLatin1(c.value), c.panes), c.sizes);
+    }
+}
+
 TEST(SettingsLines, SortedByNameWithoutRegardToCaseWhateverTheInputOrder) {
     const SettingsList pairs = {
         {"SEp", "5002"}, {"cbA", "1"}, {"CBgt", "0"},          {"SE", "3"}, {"SE1", "4"}, {"aB", "x"},

@@ -7,6 +7,8 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QProgressBar>
+#include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
@@ -208,6 +210,51 @@ TEST_F(TsgslTest, FixedCellsLookLikeHeadersAndCannotBeEditedOrSelected) {
     QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, g.visualRect(g.model()->index(2, 2)).center());
     ASSERT_EQ(g.selectedItems().size(), 1);
     EXPECT_EQ(g.selectedItems().front()->text(), "значение");
+}
+
+TEST_F(TsgslTest, FixedRowsStayInViewWhileTheOtherRowsScroll) {
+    for (const auto mode : {QAbstractItemView::ScrollPerItem, QAbstractItemView::ScrollPerPixel}) {
+        SCOPED_TRACE(int(mode));
+        TSGSL g;
+        fill(g, 60, 3, QStringLiteral("%1.%2"));
+        g.setCell(1, 2, QString()); // an empty fixed cell shows its colour
+        g.setFixedRowCount(2);
+        g.setVerticalScrollMode(mode);
+        g.resize(300, 200);
+        g.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&g));
+        auto at = [&](int row, int column) { return g.model()->index(row, column); };
+
+        g.scrollToBottom();
+        ASSERT_GT(g.verticalScrollBar()->value(), 0);
+        // The fixed rows at the top, reported and hit there; the last row in view below them.
+        EXPECT_EQ(g.visualRect(at(0, 1)).top(), 0);
+        EXPECT_EQ(g.visualRect(at(1, 1)).top(), g.rowHeight(0));
+        EXPECT_EQ(g.indexAt(g.visualRect(at(1, 0)).center()), at(1, 0));
+        EXPECT_LE(g.visualRect(at(59, 0)).bottom(), g.viewport()->height());
+        const QImage image = g.viewport()->grab().toImage();
+        EXPECT_EQ(image.pixelColor(g.visualRect(at(1, 2)).center()), g.fixedColor());
+
+        // A double click on a header cell names the header, not the row that scrolled under it.
+        QSignalSpy clicks(&g, &QTableWidget::cellDoubleClicked);
+        const QPoint header = g.visualRect(at(0, 1)).center();
+        QTest::mousePress(g.viewport(), Qt::LeftButton, {}, header);
+        QTest::mouseRelease(g.viewport(), Qt::LeftButton, {}, header);
+        QTest::mouseDClick(g.viewport(), Qt::LeftButton, {}, header);
+        ASSERT_EQ(clicks.size(), 1);
+        EXPECT_EQ(clicks[0][0].toInt(), 0);
+
+        // A row scrolled to comes to rest below the fixed rows, whichever way the view moved.
+        for (const int row : {30, 2, 45}) {
+            g.scrollTo(at(row, 0), QAbstractItemView::PositionAtTop);
+            EXPECT_GE(g.visualRect(at(row, 0)).top(), g.visualRect(at(1, 0)).bottom()) << row;
+            EXPECT_EQ(g.indexAt(g.visualRect(at(row, 0)).center()), at(row, 0)) << row;
+        }
+        // A fixed row is in view already: going to it leaves the rows where they are.
+        const int scrolled = g.verticalScrollBar()->value();
+        g.scrollTo(at(0, 2));
+        EXPECT_EQ(g.verticalScrollBar()->value(), scrolled);
+    }
 }
 
 TEST_F(TsgslTest, TextGridConversionsKeepSizesCellsAndFixedNumbers) {

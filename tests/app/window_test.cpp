@@ -153,7 +153,9 @@ TEST_F(WindowTest, EveryControlCarriesItsNameHintAndDefault) {
     }
     EXPECT_EQ(find<QLineEdit>("EFst")->text(), "СОСТОЯНИЕ.TXT");
     EXPECT_TRUE(find<QRadioButton>("rbu")->isChecked());
-    EXPECT_EQ(find<QLineEdit>("MEip")->text(), "MEip");
+    // No address at a first start: the field is empty and says what goes into it.
+    EXPECT_EQ(find<QLineEdit>("MEip")->text(), "");
+    EXPECT_FALSE(find<QLineEdit>("MEip")->placeholderText().isEmpty());
     EXPECT_EQ(find<QGroupBox>("GBNT")->title(), "         УСТРОЙСТВО");
     EXPECT_EQ(find<QComboBox>("cbBaudRate")->count(), 16);
     EXPECT_EQ(find<QComboBox>("cbBaudRate")->currentText(), "9600");

@@ -127,12 +127,21 @@ TEST_F(WindowTest, PortSettingsAreShownAppliedAndResetByStandard) {
 TEST_F(WindowTest, SplitterButtonPaintsEverySplitterRed) {
     openWindow();
     auto* button = find<QToolButton>("SBSPC");
+    // What a handle shows at its middle.
+    auto handleColour = [](QSplitter* s) {
+        QSplitterHandle* handle = s->handle(1);
+        return handle->grab().toImage().pixelColor(handle->rect().center());
+    };
     button->setChecked(true);
-    for (QSplitter* s : window->findChildren<QSplitter*>())
+    for (QSplitter* s : window->findChildren<QSplitter*>()) {
         EXPECT_TRUE(s->styleSheet().contains("red"));
+        EXPECT_EQ(handleColour(s), QColor(Qt::red)) << s->objectName().toStdString();
+    }
     button->setChecked(false);
-    for (QSplitter* s : window->findChildren<QSplitter*>())
+    for (QSplitter* s : window->findChildren<QSplitter*>()) {
         EXPECT_TRUE(s->styleSheet().isEmpty());
+        EXPECT_NE(handleColour(s), QColor(Qt::red)) << s->objectName().toStdString();
+    }
 }
 
 TEST_F(WindowTest, SetControlsStateByNameIgnoringCase) {

@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolBar>
@@ -229,6 +230,30 @@ TEST_F(ModemPageTest, AFailedCallAndACommand) {
     etel->setText("AT");
     QTest::keyClick(etel, Qt::Key_Return);
     QTRY_COMPARE_WITH_TIMEOUT(statusText(), QString("Принял ответ 9 байт"), 5000);
+}
+
+TEST_F(ModemPageTest, TheDialogueIsWatchedInTheMemoBelowThePage) {
+    openOnModemPage();
+    find<QCheckBox>("CBgt")->click(); // "гипертрминал" on the GPRS page
+    auto* memo = find<QPlainTextEdit>("Ma");
+    EXPECT_EQ(memo->parentWidget(), find<QWidget>("TSmod"));
+    EXPECT_TRUE(memo->isVisibleTo(window.get()));
+    EXPECT_FALSE(find<QWidget>("sgsp")->isVisibleTo(window.get()));
+
+    auto* etel = find<QLineEdit>("Etel");
+    etel->setText("AT");
+    QTest::keyClick(etel, Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(statusText().startsWith("Принял ответ"), 5000);
+    // One line per character received (position, code, hexadecimal code, name), then the text.
+    const QString text = memo->toPlainText();
+    EXPECT_TRUE(text.contains("001=65(41) A")) << text.toStdString();
+    EXPECT_TRUE(text.contains("(0D) CR(Carriage Return)")) << text.toStdString();
+    EXPECT_TRUE(text.contains("OK")) << text.toStdString();
+
+    // Another link page: the memo goes back to the GPRS page.
+    find<QTabWidget>("PCcon")->setCurrentWidget(find<QWidget>("TScom"));
+    EXPECT_EQ(memo->parentWidget(), find<QWidget>("TSgprs"));
+    EXPECT_FALSE(memo->isHidden());
 }
 
 class NetCheckTest : public test::WindowTest {};

@@ -10,6 +10,7 @@
 #include "app/widgets/controlsettings.h"
 #include "app/widgets/helpwindow.h"
 #include "app/widgets/indicator.h"
+#include "app/widgets/toolbarfit.h"
 #include "app/widgets/tsgsl.h"
 #include "archives/widgets/archivepage.h"
 #include "base/clock.h"
@@ -24,6 +25,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -34,9 +36,15 @@ TFfots::TFfots(Program& program, QWidget* parent, Dialogs* dialogs, const QStrin
     : QMainWindow(parent), program_(program), dialogs_(dialogs ? *dialogs : ownDialogs_) {
     setObjectName(QStringLiteral("Ffots"));
     setWindowTitle(QStringLiteral("ВЫЧИСЛИТЕЛЬ ТЕПЛОВОЙ ЭНЕРГИИ"));
-    resize(1280, 800);
+    resize(969, 671); // the design size; the program shows the window maximised
     actions_ = createActions(*this);
-    auto* central = new QWidget(this);
+    keepToolBarItemsInView(*actions_.toolBar);
+    // A window smaller than its pages need scrolls them instead of cutting them.
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("SCcentral"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* central = new QWidget;
     central->setObjectName(QStringLiteral("Pcentral"));
     auto* layout = new QVBoxLayout(central);
     layout->setContentsMargins(2, 2, 2, 2);
@@ -64,7 +72,8 @@ TFfots::TFfots(Program& program, QWidget* parent, Dialogs* dialogs, const QStrin
     addPage(new DebugPage(context), QStringLiteral("ОТЛАДКА"));
     layout->addWidget(Pind);
     layout->addWidget(PCW, 1);
-    setCentralWidget(central);
+    scroll->setWidget(central);
+    setCentralWidget(scroll);
 
     bindAction(
         actions_[ActionKey::Acreate], this, program_, *session_, dialogs_, [this] { AcreateExecute(); },
@@ -83,6 +92,7 @@ TFfots::TFfots(Program& program, QWidget* parent, Dialogs* dialogs, const QStrin
     connect(PCW, &QTabWidget::currentChanged, this,
             [this](int i) { runShowingErrors(this, dialogs_, [this, i] { PCWChange(i); }); });
     nameForScreenReaders(*this);
+    keepSplitterPositions(*this);
 }
 
 TFfots::~TFfots() {
@@ -165,6 +175,10 @@ void TFfots::AcreateExecute() {
         const SettingsReadResult settings = loadProgramSettings(program_);
         if (settings.ok)
             applyControlSettings(*this, settings.pairs);
+        // The splitters take their positions once: a later preparation leaves the user's.
+        if (settings.ok && !splittersPlaced_)
+            placeSplitters(*this, settings.pairs);
+        splittersPlaced_ = true;
         for (Page* page : pages())
             page->settingsLoaded();
         program_.CurNo = -1;

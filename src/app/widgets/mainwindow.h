@@ -78,9 +78,10 @@ private:
     TSGSL* sgsp_ = nullptr;
     // The one help window, shown while "Справка" is checked.
     HelpWindow* help_ = nullptr;
-    Page* shown_ = nullptr; // the page activated last
-    bool prepared_ = false; // the preparation ran at the first showing
-    bool ended_ = false;    // FormDestroy ran
+    Page* shown_ = nullptr;        // the page activated last
+    bool prepared_ = false;        // the preparation ran at the first showing
+    bool ended_ = false;           // FormDestroy ran
+    bool splittersPlaced_ = false; // the first preparation gave the splitters their positions
 };
 
 } // namespace fots

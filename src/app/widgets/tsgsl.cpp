@@ -2,10 +2,14 @@
 
 #include <QCoreApplication>
 #include <QHeaderView>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QProgressBar>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace fots {
@@ -65,6 +69,8 @@ TSGSL::TSGSL(int rows, int columns, QWidget* parent)
     : QTableWidget(rows, columns, parent), fixedColor_(0xF0, 0xF0, 0xF0) {
     horizontalHeader()->hide();
     verticalHeader()->hide();
+    // Rows as tall as their text needs, so that a log shows as many of them as it can.
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     setItemDelegate(new FixedLookDelegate(this));
 }
 
@@ -126,6 +132,102 @@ QItemSelectionModel::SelectionFlags TSGSL::selectionCommand(const QModelIndex& i
     if (index.isValid() && isFixedCell(index.row(), index.column()))
         return QItemSelectionModel::NoUpdate;
     return QTableWidget::selectionCommand(index, event);
+}
+
+int TSGSL::frozenHeight() const {
+    if (fixedRows_ == 0 || verticalOffset() <= 0)
+        return 0;
+    int height = 0;
+    for (int r = 0; r < fixedRows_ && r < rowCount(); ++r)
+        height += rowHeight(r);
+    return height;
+}
+
+QRect TSGSL::visualRect(const QModelIndex& index) const {
+    QRect rect = QTableWidget::visualRect(index);
+    if (index.isValid() && index.row() < fixedRows_ && frozenHeight() > 0)
+        rect.translate(0, verticalOffset());
+    return rect;
+}
+
+QModelIndex TSGSL::indexAt(const QPoint& point) const {
+    if (point.y() >= 0 && point.y() < frozenHeight()) {
+        const int column = columnAt(point.x());
+        int bottom = 0;
+        for (int r = 0; r < fixedRows_ && column >= 0; ++r) {
+            bottom += rowHeight(r);
+            if (point.y() < bottom)
+                return model()->index(r, column);
+        }
+        return {};
+    }
+    return QTableWidget::indexAt(point);
+}
+
+void TSGSL::scrollTo(const QModelIndex& index, ScrollHint hint) {
+    QScrollBar* vertical = verticalScrollBar();
+    if (index.isValid() && index.row() < fixedRows_) {
+        // A fixed row is always in view: only the columns scroll to it.
+        const int kept = vertical->value();
+        QTableWidget::scrollTo(index, hint);
+        vertical->setValue(kept);
+        return;
+    }
+    QTableWidget::scrollTo(index, hint);
+    if (!index.isValid())
+        return;
+    // A row that came to rest under the fixed rows is brought down below them.
+    while (vertical->value() > vertical->minimum()) {
+        const int band = frozenHeight();
+        const int top = QTableWidget::visualRect(index).top();
+        if (top >= band)
+            break;
+        const int step = verticalScrollMode() == ScrollPerPixel ? band - top : 1;
+        vertical->setValue(std::max(vertical->minimum(), vertical->value() - step));
+    }
+}
+
+void TSGSL::scrollContentsBy(int dx, int dy) {
+    QTableWidget::scrollContentsBy(dx, dy);
+    // The view moves its pixels on a vertical scroll, the fixed rows with them: paint anew.
+    if (dy != 0 && fixedRows_ > 0)
+        viewport()->update();
+}
+
+void TSGSL::paintEvent(QPaintEvent* event) {
+    QTableWidget::paintEvent(event);
+    if (frozenHeight() == 0)
+        return;
+    QPainter painter(viewport());
+    paintFrozenRows(painter);
+}
+
+void TSGSL::paintFrozenRows(QPainter& painter) {
+    const int band = frozenHeight();
+    painter.fillRect(QRect(0, 0, viewport()->width(), band), viewport()->palette().base());
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const QColor lineColor(
+        static_cast<QRgb>(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this)));
+    for (int r = 0; r < fixedRows_ && r < rowCount(); ++r) {
+        for (int c = 0; c < columnCount(); ++c) {
+            if (isColumnHidden(c))
+                continue;
+            const QModelIndex index = model()->index(r, c);
+            const QRect cell = visualRect(index);
+            if (cell.right() < 0 || cell.left() > viewport()->width())
+                continue;
+            QStyleOptionViewItem cellOption = option;
+            cellOption.rect = cell; // without its grid lines, as the view paints a cell
+            itemDelegateForIndex(index)->paint(&painter, cellOption, index);
+            if (showGrid()) {
+                painter.setPen(lineColor);
+                const int right = cell.right() + 1, bottom = cell.bottom() + 1;
+                painter.drawLine(right, cell.top(), right, bottom);
+                painter.drawLine(cell.left(), bottom, right, bottom);
+            }
+        }
+    }
 }
 
 QString TSGSL::LoadFromFile(const QString& fileName, QChar separator) {

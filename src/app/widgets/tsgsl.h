@@ -2,14 +2,17 @@
 // TSGSL: the string grid that loads, saves and copies itself. A grid of text cells whose first
 // fixedRowCount rows and fixedColumnCount columns are headers: not editable, not selectable,
 // painted bold on the fixed colour (by position, so the look follows any change of sizes).
-// Qt's own header sections are hidden; the fixed cells take their place. The file and copy
-// rules live in app/gridfile.h; this class converts and shows.
+// Qt's own header sections are hidden; the fixed cells take their place. The fixed rows stay
+// at the top of the view while the other rows scroll beneath them: they are drawn, hit and
+// reported (visualRect, indexAt) there, and a row scrolled to is never left under them. The
+// file and copy rules live in app/gridfile.h; this class converts and shows.
 
 #include "base/gridfile.h"
 
 #include <QColor>
 #include <QTableWidget>
 
+class QPainter;
 class QWidget;
 
 namespace fots {
@@ -59,12 +62,24 @@ public:
     // this grid was already running, or the target was destroyed meanwhile.
     bool CopyTo(TSGSL& target, const QString& order, QWidget* owner = nullptr);
 
+    // The fixed rows where they are shown: at the top of the view, whatever the scrolling.
+    QRect visualRect(const QModelIndex& index) const override;
+    QModelIndex indexAt(const QPoint& point) const override;
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+
 protected:
+    void paintEvent(QPaintEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
                                                          const QEvent* event = nullptr) const override;
 
 private:
+    // The height the fixed rows take at the top of the view; 0 while the view is not
+    // scrolled down (the fixed rows are then where they belong anyway).
+    int frozenHeight() const;
+    void paintFrozenRows(QPainter& painter);
+
     int fixedRows_ = 0;
     int fixedColumns_ = 0;
     QColor fixedColor_;

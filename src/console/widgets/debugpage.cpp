@@ -186,10 +186,13 @@ void DebugPage::buildControls() {
                          QStringLiteral("№")));
     top->addWidget(SEnou);
     top->addStretch(1);
-    top->addWidget(CBp);
-    top->addWidget(CBdec);
-    top->addWidget(CBant);
-    top->addWidget(cbASCII);
+    // The check boxes on a row of their own, so that the page fits the window's design width.
+    auto* options = new QHBoxLayout;
+    options->addWidget(CBp);
+    options->addWidget(CBdec);
+    options->addWidget(CBant);
+    options->addWidget(cbASCII);
+    options->addStretch(1);
 
     auto* tables = new QGridLayout;
     tables->addWidget(CBcmd, 0, 0);
@@ -224,6 +227,7 @@ void DebugPage::buildControls() {
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
+    layout->addLayout(options);
     layout->addLayout(tables);
     layout->addWidget(splitter_, 1);
 

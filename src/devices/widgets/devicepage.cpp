@@ -5,6 +5,7 @@
 #include "app/session.h"
 #include "app/uiready.h"
 #include "app/widgets/controls.h"
+#include "app/widgets/controlsettings.h"
 #include "app/widgets/dialogs.h"
 #include "app/widgets/icons.h"
 #include "app/widgets/indicator.h"
@@ -24,11 +25,14 @@
 #include <QDropEvent>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QRadioButton>
 #include <QScopeGuard>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QTabBar>
@@ -86,13 +90,14 @@ DevicePage::DevicePage(const PageContext& context) : Page(context, QStringLitera
     SEno->setVisible(false);
     CBTu->setVisible(false);
 
-    auto* top = new QWidget(this);
-    top->setObjectName(QStringLiteral("Ptop"));
-    auto* topLayout = new QHBoxLayout(top);
-    topLayout->setContentsMargins(0, 0, 0, 0);
-    topLayout->addWidget(links, 3);
-    topLayout->addWidget(GBNT, 2);
-    top->setFixedHeight(200);
+    // The link pages and the device box side by side, as tall as the shown link page needs.
+    SPcon = new QSplitter(Qt::Horizontal, this);
+    SPcon->setObjectName(QStringLiteral("SPcon"));
+    SPcon->setChildrenCollapsible(false);
+    SPcon->addWidget(links);
+    SPcon->addWidget(GBNT);
+    SPcon->setStretchFactor(0, 3);
+    SPcon->setStretchFactor(1, 2);
 
     TCSP = new QTabBar(this);
     TCSP->setObjectName(QStringLiteral("TCSP"));
@@ -105,6 +110,7 @@ DevicePage::DevicePage(const PageContext& context) : Page(context, QStringLitera
     SPmapoi = new QSplitter(Qt::Vertical, lower);
     SPmapoi->setObjectName(QStringLiteral("SPmapoi"));
     SPmapoi->setChildrenCollapsible(false);
+    connect(SPmapoi, &QSplitter::splitterMoved, this, [this] { gridPlaced_ = true; });
     POi = new StatePanel;
 
     PAcSt = new QWidget;
@@ -141,9 +147,17 @@ DevicePage::DevicePage(const PageContext& context) : Page(context, QStringLitera
     PAcSt->setVisible(false);
     POi->setStrip(PAcSt);
 
+    // The state panel scrolls where the splitter leaves it less room than its fields need;
+    // the grid below takes what the panel does not.
+    auto* poiScroll = new QScrollArea;
+    poiScroll->setObjectName(QStringLiteral("POiScroll"));
+    poiScroll->setWidgetResizable(true);
+    poiScroll->setFrameShape(QFrame::NoFrame);
+    poiScroll->setWidget(POi);
     TSGSL& grid = host().sharedGrid();
-    SPmapoi->addWidget(POi);
+    SPmapoi->addWidget(poiScroll);
     SPmapoi->addWidget(&grid);
+    SPmapoi->setStretchFactor(0, 0);
     SPmapoi->setStretchFactor(1, 1);
     auto* lowerLayout = new QVBoxLayout(lower);
     lowerLayout->setContentsMargins(0, 0, 0, 0);
@@ -151,7 +165,7 @@ DevicePage::DevicePage(const PageContext& context) : Page(context, QStringLitera
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
-    layout->addWidget(top);
+    layout->addWidget(SPcon);
     layout->addWidget(TCSP);
     layout->addWidget(lower, 1);
 
@@ -242,9 +256,41 @@ void DevicePage::showNoStateTab() {
 
 void DevicePage::activated() {
     TSGSL& grid = host().sharedGrid();
-    if (grid.parentWidget() != SPmapoi)
+    if (grid.parentWidget() != SPmapoi) {
+        // Back from a page that showed the grid: it takes its place again.
         SPmapoi->insertWidget(1, &grid);
+        if (gridSizes_.size() == SPmapoi->count())
+            SPmapoi->setSizes(gridSizes_);
+    }
     TSWShow();
+}
+
+void DevicePage::deactivated() {
+    if (host().sharedGrid().isVisibleTo(SPmapoi))
+        gridSizes_ = SPmapoi->sizes();
+}
+
+void DevicePage::placeGridOnce() {
+    if (gridPlaced_)
+        return;
+    gridPlaced_ = true;
+    if (splitterPlacedFromSettings(*SPmapoi))
+        return;
+    // After the splitter has taken in the grid that has just been shown.
+    QMetaObject::invokeMethod(this, [this] { placeGrid(); }, Qt::QueuedConnection);
+}
+
+void DevicePage::placeGrid() {
+    // Room for the header rows and ten rows of a log; the state panel keeps what its fields
+    // need where there is more room than that, and scrolls where there is less.
+    const TSGSL& grid = host().sharedGrid();
+    const int wanted = 2 * grid.frameWidth() + grid.horizontalScrollBar()->sizeHint().height() +
+                       (grid.fixedRowCount() + 10) * grid.verticalHeader()->defaultSectionSize();
+    const int total = SPmapoi->height() - SPmapoi->handleWidth();
+    // The panel's scroll area has no frame: the panel's own hint is what it needs.
+    const int least = SPmapoi->widget(0)->minimumSizeHint().height();
+    const int panelHeight = std::clamp(total - wanted, least, std::max(least, POi->sizeHint().height()));
+    SPmapoi->setSizes({panelHeight, total - panelHeight});
 }
 
 void DevicePage::prepare() {
@@ -457,6 +503,7 @@ void DevicePage::StateDisplay() {
         grid.setColumnWidth(c, std::max(old, w + 5 + 8));
     }
     grid.show();
+    placeGridOnce();
 }
 
 void DevicePage::fillStateGrid(const QStringList heads[2], const QStringList& values) {

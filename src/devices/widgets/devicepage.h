@@ -1,8 +1,9 @@
 #pragma once
-// The "УСТРОЙСТВО" page `TSW`: the link pages and the device box `GBNT` on top, the device
-// tabs `TCSP`, and below them the state panel `POi` with the polling strip `PAcSt`, a
-// splitter and the state grid `sgsp`. Identification, the manual address and state reading
-// with its polling and state file.
+// The "УСТРОЙСТВО" page `TSW`: the link pages and the device box `GBNT` on top (a splitter
+// `SPcon` between them, as tall as their content), the device tabs `TCSP`, and below them
+// the state panel `POi` with the polling strip `PAcSt`, the splitter `SPmapoi` and the state
+// grid `sgsp`, which take the rest of the page. Identification, the manual address and state
+// reading with its polling and state file.
 
 #include "app/statelog.h"
 #include "app/widgets/page.h"
@@ -34,6 +35,7 @@ public:
     explicit DevicePage(const PageContext& context);
 
     void activated() override;
+    void deactivated() override;
     void prepare() override;
     void settingsLoaded() override;
     void started() override;
@@ -76,8 +78,13 @@ private:
     void clearDevice();
     // The single tab shown while no state is.
     void showNoStateTab();
+    // The first time the grid shows below the state panel, unless the settings placed the
+    // splitter, the grid gets room for ten rows below its headers.
+    void placeGridOnce();
+    void placeGrid();
 
     LinkPages* links;
+    QSplitter* SPcon; // the link pages | the device box
     QGroupBox* GBNT;
     QLineEdit *ENo, *Etype;
     QSpinBox* SEno;
@@ -95,6 +102,8 @@ private:
     QToolButton* BitBtn3;
     QTimer* Tst; // state polling
     StateLog stateLog_;
+    QList<int> gridSizes_;    // SPmapoi as the page was left, for the grid's return
+    bool gridPlaced_ = false; // the user, the settings or placeGridOnce placed SPmapoi
     ErrorExplainer* errors;
     ChangeJournal* journal;
 };

@@ -32,8 +32,8 @@ ServiceButtons::ServiceButtons(const WindowActions& actions, QWidget* parent) : 
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setHorizontalSpacing(10);
     grid->addWidget(BConDef, 0, 0);
+    // "калибровка" is the calibration panel's own button, beside the channels it calibrates.
     const std::pair<ActionKey, const char*> row[] = {{ActionKey::ASetPar, "ASetPar"},
-                                                     {ActionKey::Acal, "Acal"},
                                                      {ActionKey::AsetWorkTime, "AsetWorkTime"},
                                                      {ActionKey::ASetDevice, "ASetDevice"},
                                                      {ActionKey::ASetArh, "ASetArh"}};

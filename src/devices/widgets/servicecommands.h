@@ -21,7 +21,7 @@ class Session;
 class StatusSink;
 
 // "Конфигурация по умолчанию" (BConDef), then the buttons of "запись конфигурации",
-// "калибровка", "обнулить время работы", "инициализация", "стереть архивы", 10 pixels apart,
+// "обнулить время работы", "инициализация", "стереть архивы", 10 pixels apart,
 // and "Уст дату/время" under the last one; beside them the new number SEDN with the button of
 // "задать №". The buttons show the window's actions (named "Bu" + the action's name).
 class ServiceButtons : public QWidget {

@@ -15,7 +15,6 @@ namespace fots {
 StatePanel::StatePanel(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("POi"));
     setAccessibleName(QStringLiteral("панель состояния"));
-    setMinimumHeight(290);
     setAutoFillBackground(true);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -33,6 +32,24 @@ void StatePanel::removeFields() {
         delete f.edit;
     }
     fields_.clear();
+    updateGeometry();
+}
+
+QSize StatePanel::sizeHint() const {
+    // Room for the strip and every field shown, with a margin below and to the right.
+    constexpr int kMargin = 10;
+    QSize size = layout()->sizeHint();
+    for (const Field& f : fields_) {
+        if (f.edit->isHidden())
+            continue;
+        const QRect box = f.edit->geometry().united(f.label->geometry());
+        size = size.expandedTo(QSize(box.right() + kMargin, box.bottom() + kMargin));
+    }
+    return size;
+}
+
+QSize StatePanel::minimumSizeHint() const {
+    return sizeHint();
 }
 
 void StatePanel::clearValues() {
@@ -86,6 +103,7 @@ void StatePanel::showValues(const FamilyTables& t, const QStringList& values, bo
         edit->setToolTip(tag ? QStringLiteral("Дв.щ.-расшифровать") : QString());
         edit->setProperty("tag", tag);
     }
+    updateGeometry();
     show();
 }
 

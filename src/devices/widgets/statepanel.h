@@ -35,6 +35,10 @@ public:
     void AEnterExecute(QWidget* field);
     void AExitExecute(QWidget* field);
 
+    // As large as the strip and the fields shown; a smaller room scrolls the panel.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 signals:
     // A double click on a field with an error tag (1 device, 2 system).
     void errorFieldDoubleClicked(int tag);

@@ -81,12 +81,22 @@ ComPage::ComPage(const PageContext& context) : LinkTab(context, QStringLiteral("
     grid->addWidget(CBPortSet, 1, 0);
     grid->addWidget(BuPortDef, 1, 1);
     grid->addWidget(SBSPC, 1, 2, Qt::AlignLeft);
-    grid->addWidget(cbBaudRate, 2, 0);
-    grid->addWidget(CBeo, 2, 1);
-    grid->addWidget(cbz, 2, 2);
-    grid->addWidget(cbs, 2, 3);
-    grid->addWidget(sed, 2, 4);
-    grid->setRowStretch(3, 1);
+    // Each line setting with a short caption above it.
+    const std::pair<QWidget*, const char*> settings[] = {{cbBaudRate, "скорость"},
+                                                         {CBeo, "четность"},
+                                                         {cbz, "размер"},
+                                                         {cbs, "стоп бит"},
+                                                         {sed, "таймаут, мс"}};
+    int column = 0;
+    for (const auto& [box, caption] : settings) {
+        auto* label = new QLabel(QString::fromUtf8(caption), this);
+        label->setObjectName(QStringLiteral("L") + box->objectName());
+        label->setBuddy(box);
+        settingLabels_ << label;
+        grid->addWidget(label, 2, column);
+        grid->addWidget(box, 3, column++);
+    }
+    grid->setRowStretch(4, 1);
     grid->setColumnStretch(5, 1);
 
     status().setLabel(StatusLabel::Port, LPState);
@@ -173,6 +183,8 @@ void ComPage::CBPortSetClick() {
     const bool shown = CBPortSet->isChecked();
     for (QWidget* w : std::initializer_list<QWidget*>{cbBaudRate, CBeo, cbz, cbs, sed, BuPortDef, SBSPC})
         w->setVisible(shown);
+    for (QLabel* label : settingLabels_)
+        label->setVisible(shown);
     cbC->setEnabled(!shown);
 }
 

@@ -4,6 +4,8 @@
 
 #include "links/widgets/linktab.h"
 
+#include <QList>
+
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -41,6 +43,7 @@ private:
     QPushButton* BuPortDef;
     QComboBox *cbBaudRate, *CBeo, *cbz, *cbs;
     QSpinBox* sed;
+    QList<QLabel*> settingLabels_; // the captions of the line settings
     QToolButton* SBSPC;
 };
 

@@ -25,15 +25,22 @@ GprsPage::GprsPage(const PageContext& context) : LinkTab(context, QStringLiteral
     Ma->setToolTip(QStringLiteral("дв.щ.-записать в ГИПЕРТЕРМИНАЛ.txt и очистить"));
     Ma->setFont(QFont(QStringLiteral("Monospace"), 9));
     Ma->setVisible(false);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(CBgt);
-    layout->addWidget(Ma, 1);
+    layout_ = new QVBoxLayout(this);
+    layout_->addWidget(CBgt);
+    layout_->addWidget(Ma, 1);
 
     handle(CBgt, &QCheckBox::clicked, [this] { CBgtClick(); });
     Ma->viewport()->installEventFilter(this);
     connect(&session(), &Session::logged, this, &GprsPage::appendToMemo);
     connect(&session(), &Session::logReplaced, Ma, &QPlainTextEdit::setPlainText);
     connect(&session(), &Session::terminalShownChanged, Ma, &QWidget::setVisible);
+}
+
+void GprsPage::keepMemo() {
+    if (Ma->parentWidget() == this)
+        return;
+    layout_->addWidget(Ma, 1);
+    Ma->setVisible(session().terminalShown());
 }
 
 void GprsPage::TSgprsShow() {

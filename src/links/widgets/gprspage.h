@@ -6,6 +6,7 @@
 
 class QCheckBox;
 class QPlainTextEdit;
+class QVBoxLayout;
 
 namespace fots {
 
@@ -21,6 +22,11 @@ public:
     void CBgtClick();
     void MaDblClick();
 
+    // The terminal memo, which another link page may show while it is the active one, and
+    // taking it back onto this page.
+    QPlainTextEdit* memo() const { return Ma; }
+    void keepMemo();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -30,6 +36,7 @@ private:
 
     QCheckBox* CBgt;
     QPlainTextEdit* Ma;
+    QVBoxLayout* layout_;
 };
 
 } // namespace fots

@@ -7,6 +7,12 @@
 #include "links/widgets/modempage.h"
 #include "links/widgets/netpage.h"
 
+#include <QEvent>
+#include <QPlainTextEdit>
+#include <QStyle>
+#include <QStyleOptionTabWidgetFrame>
+#include <QTabBar>
+
 namespace fots {
 
 LinkPages::LinkPages(const PageContext& context, QWidget* parent)
@@ -24,9 +30,42 @@ LinkPages::LinkPages(const PageContext& context, QWidget* parent)
     addTab(TSgprs, QStringLiteral("GPRS"));
     for (int i = 0; i < count(); ++i)
         widget(i)->setAccessibleName(tabText(i));
+    followShownPage();
+    connect(this, &QTabWidget::currentChanged, this, &LinkPages::followShownPage);
     connect(this, &QTabWidget::currentChanged, this,
             [this](int i) { runShowingErrors(this, dialogs_, [this, i] { PCconChange(i); }); });
     connect(&session_, &Session::linkPageActivationWanted, this, &LinkPages::activateLinkPage);
+}
+
+void LinkPages::followShownPage() {
+    if (currentWidget() == TSmod)
+        TSmod->showMemo(TSgprs->memo());
+    else
+        TSgprs->keepMemo();
+    updateGeometry();
+}
+
+QSize LinkPages::aroundPage(QSize page) const {
+    QStyleOptionTabWidgetFrame option;
+    initStyleOption(&option);
+    const QSize bar = tabBar()->sizeHint();
+    const QSize inner(std::max(page.width(), bar.width()), page.height() + bar.height());
+    return style()->sizeFromContents(QStyle::CT_TabWidget, &option, inner, this);
+}
+
+QSize LinkPages::sizeHint() const {
+    return aroundPage(currentWidget() ? currentWidget()->sizeHint() : QSize());
+}
+
+QSize LinkPages::minimumSizeHint() const {
+    return aroundPage(currentWidget() ? currentWidget()->minimumSizeHint() : QSize());
+}
+
+bool LinkPages::event(QEvent* event) {
+    // The shown page asks for another size (a row of controls shown or hidden).
+    if (event->type() == QEvent::LayoutRequest)
+        updateGeometry();
+    return QTabWidget::event(event);
 }
 
 LinkTab* LinkPages::tab(int index) const {

@@ -28,6 +28,7 @@ protected:
     Session& session() const { return context_.session; }
     Dialogs& dialogs() const { return context_.dialogs; }
     WindowStatus& status() const { return context_.status; }
+    PageHost& host() const { return context_.host; }
 
 private:
     PageContext context_;

@@ -5,7 +5,10 @@
 #include "app/widgets/controls.h"
 #include "app/widgets/dialogs.h"
 #include "app/widgets/indicator.h"
+#include "app/widgets/tsgsl.h"
 #include "base/paths.h"
+#include "base/textfile.h"
+#include "console/debugconsole.h"
 #include "links/modem.h"
 #include "links/portsettings.h"
 #include "links/widgets/portlist.h"
@@ -120,6 +123,7 @@ ModemPage::ModemPage(const PageContext& context) : LinkTab(context, QStringLiter
     LMstate->setAccessibleName(LMstate->toolTip());
 
     auto* grid = new QGridLayout(this);
+    grid_ = grid; // the memo joins it while this page is the active link
     grid->addWidget(ActionToolBar2, 0, 0, 1, 8);
     grid->addWidget(CBcon, 1, 0, 1, 8);
     // The number takes 40 % of the width, the port list follows it.
@@ -162,8 +166,12 @@ ModemPage::ModemPage(const PageContext& context) : LinkTab(context, QStringLiter
             runGuarded([this] { TSmodHide(); });
         active_ = page == LinkPage::Modem;
     });
-    // The modem's answers go to the terminal memo while it is shown.
-    modem.showAnswer = [this](const QByteArray& received) { session().log(QString::fromLatin1(received)); };
+    // The modem's answers go to the terminal memo while it is shown: a line per character
+    // received, then the text itself.
+    modem.showAnswer = [this](const QByteArray& received) {
+        session().log(CharLines(received).join(QStringLiteral("\r\n")) + QStringLiteral("\r\n") +
+                      cp1251ToUnicode(received));
+    };
     connect(&session(), &Session::terminalShownChanged, this,
             [this](bool shown) { session().links().modem().memoShown = shown; });
     // A port check while a connection is up asks first.
@@ -231,6 +239,11 @@ void ModemPage::TSmodShow() {
     }
     status().ShowOk(program(), StatusLabel::Device, QStringLiteral("Связь через модем"));
     status().ShowOk(program(), StatusLabel::Modem, QStringLiteral("Список соединений"));
+    // The room below goes to the dialogue while this page is the active link.
+    if (host().sharedGrid().isVisibleTo(window())) {
+        gridHidden_ = true;
+        host().sharedGrid().hide();
+    }
     {
         // Before the first choice the settings' one holds.
         const int chosen = tag_ >= 0 ? tag_ : CBcon->currentIndex();
@@ -241,8 +254,18 @@ void ModemPage::TSmodShow() {
     CBconClick();
 }
 
+void ModemPage::showMemo(QWidget* memo) {
+    if (memo->parentWidget() == this)
+        return;
+    grid_->addWidget(memo, 5, 0, 1, 8);
+    memo->setVisible(session().terminalShown());
+}
+
 void ModemPage::TSmodHide() {
     program().PortEventsOff = true;
+    if (gridHidden_)
+        host().sharedGrid().show();
+    gridHidden_ = false;
 }
 
 void ModemPage::CBconClick() {

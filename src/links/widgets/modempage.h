@@ -9,6 +9,7 @@
 class QAction;
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QToolBar;
@@ -39,6 +40,9 @@ public:
     void AcallExecute();
     void AdisconExecute();
 
+    // Shows the terminal memo below the page's controls (while "гипертрминал" is ticked).
+    void showMemo(QWidget* memo);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -51,6 +55,7 @@ private:
     void checkModemPort();
     DialPlan dialPlan() const;
 
+    QGridLayout* grid_;
     QToolBar* ActionToolBar2;
     QAction *Asave, *Adelete, *Acommand, *Acall, *Adiscon;
     QComboBox* CBcon;
@@ -60,9 +65,10 @@ private:
     QLineEdit *Ekmg, *Etru, *Esta;
     QLabel* LMstate;
     PhoneBook book_;
-    QString fallbackPort_; // the port of the chosen connection when the list lacks it
-    int tag_ = -1;         // the chosen connection's index, kept in the settings
-    bool active_ = false;  // the modem page is the active link page
+    QString fallbackPort_;    // the port of the chosen connection when the list lacks it
+    int tag_ = -1;            // the chosen connection's index, kept in the settings
+    bool active_ = false;     // the modem page is the active link page
+    bool gridHidden_ = false; // the state grid was hidden for the page and comes back after it
 };
 
 } // namespace fots

@@ -17,8 +17,10 @@ namespace fots {
 
 NetPage::NetPage(const PageContext& context)
     : LinkTab(context, QStringLiteral("TSnet")), check_(context.program, context.status, ping_) {
-    MEip = new QLineEdit(QStringLiteral("MEip"), this);
+    // Empty until an address is typed or kept from the last run; the placeholder says what goes here.
+    MEip = new QLineEdit(this);
     MEip->setObjectName(QStringLiteral("MEip"));
+    MEip->setPlaceholderText(QStringLiteral("IP-адрес или имя узла"));
     MEip->setToolTip(QStringLiteral("ввод - проверка сети"));
     SEp = new QSpinBox(this);
     SEp->setObjectName(QStringLiteral("SEp"));

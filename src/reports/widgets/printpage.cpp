@@ -125,21 +125,27 @@ PrintPage::PrintPage(const PageContext& context)
 
     auto* settings = new QWidget(this);
     settings->setObjectName(QStringLiteral("Ppr"));
-    auto* top = new QHBoxLayout(settings);
-    top->setContentsMargins(0, 0, 0, 0);
+    // Two rows, so that the page fits the window's design width: the variables, help, font and
+    // printer; then the page's margins and the line spacing.
+    auto* rows = new QVBoxLayout(settings);
+    rows->setContentsMargins(0, 0, 0, 0);
+    auto* top = new QHBoxLayout;
     top->addWidget(cbd, 1);
     top->addWidget(SBhe);
     top->addSpacing(8);
-    top->addWidget(new QLabel(QStringLiteral("поля, мм:"), settings));
-    for (QSpinBox* box : {SELeft, SEtop, SERight, SEbottom})
-        top->addWidget(box);
-    top->addWidget(cbf);
-    top->addSpacing(8);
-    top->addWidget(new QLabel(QStringLiteral("интервал:"), settings));
-    top->addWidget(SEint);
-    top->addSpacing(8);
     top->addWidget(Button1);
     top->addWidget(BBsp);
+    auto* page = new QHBoxLayout;
+    page->addWidget(new QLabel(QStringLiteral("поля, мм:"), settings));
+    for (QSpinBox* box : {SELeft, SEtop, SERight, SEbottom})
+        page->addWidget(box);
+    page->addWidget(cbf);
+    page->addSpacing(8);
+    page->addWidget(new QLabel(QStringLiteral("интервал:"), settings));
+    page->addWidget(SEint);
+    page->addStretch(1);
+    rows->addLayout(top);
+    rows->addLayout(page);
 
     splitter_ = new QSplitter(Qt::Vertical, this);
     splitter_->setObjectName(QStringLiteral("SplitterP"));
