@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTest>
@@ -63,11 +64,12 @@ TEST_F(DialogsTest, FilesAndFoldersAreChosenOrCancelled) {
                 d->reject();
                 return;
             }
-            if (d->fileMode() == QFileDialog::Directory)
-                d->setDirectory(c.choice); // the folder shown is the one chosen
-            else
-                d->selectFile(c.choice);
-            static_cast<QDialog*>(d)->accept(); // QFileDialog hides it
+            // The whole path typed into the name field, as a user may: the dialog takes it
+            // whatever folder it is still showing (it reads folders in a thread of its own).
+            auto* name = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(name, nullptr);
+            name->setText(c.choice);
+            static_cast<QDialog*>(d)->accept(); // QFileDialog::accept, which checks the name
         });
         EXPECT_EQ(c.ask(), c.choice);
     }
