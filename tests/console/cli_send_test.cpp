@@ -69,9 +69,8 @@ TEST_F(CliSendTest, AStateRequestFromAShippedTableIsAnsweredAndDecoded) {
     ASSERT_TRUE(parseHex(r.out[1].mid(2), reply));
     ASSERT_EQ(reply.size(), 41u);
 
-    // The decoded lines are those of the table, and their values those the state decoder shows.
-    // fots-cli writes numbers in the system's locale, which the tests set to C.
-    QLocale::setDefault(QLocale::c());
+    // The decoded lines are those of the table, and their values those the state decoder shows
+    // under the program's Russian locale, which fots-cli uses whatever the system's is.
     const TextGrid table = load(QStringLiteral("СОСТОЯНИЕ ответ.txt"));
     EXPECT_EQ(r.out.mid(2), DecodeReply(table, reply));
     program.CurType = 225;

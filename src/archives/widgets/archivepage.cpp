@@ -263,17 +263,12 @@ void ArchivePage::build() {
                                    "пусто - база программы"));
     EDb->setAccessibleName(QStringLiteral("база архивов"));
     EDb->setMinimumWidth(EDb->fontMetrics().horizontalAdvance(EDb->placeholderText()) + 16);
-    auto* store = new QToolBar(this);
-    store->setObjectName(QStringLiteral("TBdb"));
-    store->setAccessibleName(QStringLiteral("база архивов"));
-    store->setIconSize(QSize(16, 16));
-    store->addWidget(BBdb);
+    // A column of its own at the right of the dates, so that the buttons' bar keeps its width.
+    auto* store = new QVBoxLayout;
+    store->setSpacing(2);
+    store->addWidget(BBdb, 0, Qt::AlignLeft);
     store->addWidget(CBdb);
     store->addWidget(EDb);
-    auto* bars = new QHBoxLayout;
-    bars->setSpacing(12);
-    bars->addWidget(buttons, 1);
-    bars->addWidget(store);
     stop->setEnabled(false);
     print->setEnabled(false);
     save->setEnabled(false);
@@ -286,6 +281,7 @@ void ArchivePage::build() {
     CBchart->setChecked(true);
     options->addWidget(CBchart);
     top->addStretch(1);
+    top->addLayout(store);
 
     TCa = new QTabBar(this);
     TCa->setObjectName(QStringLiteral("TCa"));
@@ -318,7 +314,7 @@ void ArchivePage::build() {
     layout->setContentsMargins(4, 4, 4, 2);
     layout->setSpacing(3);
     layout->addLayout(top);
-    layout->addLayout(bars);
+    layout->addWidget(buttons);
     layout->addWidget(TCa);
     layout->addWidget(SPa, 1);
     layout->addWidget(PBarh);

@@ -260,6 +260,9 @@ void TFTOLM::FormDestroy() {
 void TFTOLM::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     FormActivate();
+    // The folder the tree went to while the window was hidden is listed at the first showing.
+    if (listedFolder_.isEmpty() && ShellTreeView1->currentIndex().isValid())
+        ShellTreeView1Change();
 }
 
 std::optional<QString> TFTOLM::chooseFile() {
