@@ -13,6 +13,7 @@
 #include "links/serialport.h"
 #include "protocol/upo.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -87,7 +88,13 @@ TEST_F(WindowTest, ACalculatorExchangedOnTheLineIsFoundAndTheFormerOneLeavesNoth
     EXPECT_TRUE(file.lines[3].startsWith(rows225.heads[0].join('\t') + '\t'));
     const QByteArray asks225 = TabToStr(BuildFrame(program, 0));
 
-    // The calculator taken away: after the broadcast, nothing of it stays on the page.
+    // The calculator taken away: after the broadcast, nothing of it stays on the page, also
+    // not the state field the user was in.
+    const QList<QLineEdit*> fields = poi->findChildren<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_FALSE(fields.isEmpty());
+    QApplication::setActiveWindow(window.get());
+    fields[0]->setFocus();
+    ASSERT_TRUE(fields[0]->hasFocus());
     fault = [](const QByteArray&, const QByteArray&) { return QByteArray(); };
     seen.clear();
     action("AreadNoTu")->trigger();

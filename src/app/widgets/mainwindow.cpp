@@ -42,6 +42,7 @@ TFfots::TFfots(Program& program, QWidget* parent, Dialogs* dialogs, const QStrin
     // A window smaller than its pages need scrolls them instead of cutting them.
     auto* scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("SCcentral"));
+    scroll->setAccessibleName(QStringLiteral("окно программы"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     auto* central = new QWidget;

@@ -253,16 +253,17 @@ void ArchivePage::build() {
     CBdb->setObjectName(QStringLiteral("CBdb"));
     CBdb->setToolTip(QStringLiteral("устройство, архив которого показать из базы"));
     CBdb->setAccessibleName(CBdb->toolTip());
-    CBdb->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    CBdb->setMinimumContentsLength(14);
-    CBdb->setPlaceholderText(QStringLiteral("нет устройств в базе"));
+    CBdb->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    CBdb->setMinimumContentsLength(6);
+    CBdb->setPlaceholderText(QStringLiteral("база пуста"));
     EDb = new QLineEdit(this);
     EDb->setObjectName(QStringLiteral("EDb"));
     EDb->setPlaceholderText(QStringLiteral("ДАННЫЕ/архивы.sqlite"));
     EDb->setToolTip(QStringLiteral("база архивов: файл SQLite или postgresql://пользователь@сервер/база; "
                                    "пусто - база программы"));
     EDb->setAccessibleName(QStringLiteral("база архивов"));
-    EDb->setMinimumWidth(EDb->fontMetrics().horizontalAdvance(EDb->placeholderText()) + 16);
+    // Narrow at the design size; the placeholder and the hint say the rest.
+    EDb->setMinimumWidth(EDb->fontMetrics().horizontalAdvance(QStringLiteral("ДАННЫЕ/архивы")));
     // A column of its own at the right of the dates, so that the buttons' bar keeps its width.
     auto* store = new QVBoxLayout;
     store->setSpacing(2);

@@ -151,6 +151,7 @@ DevicePage::DevicePage(const PageContext& context) : Page(context, QStringLitera
     // the grid below takes what the panel does not.
     auto* poiScroll = new QScrollArea;
     poiScroll->setObjectName(QStringLiteral("POiScroll"));
+    poiScroll->setAccessibleName(QStringLiteral("панель состояния"));
     poiScroll->setWidgetResizable(true);
     poiScroll->setFrameShape(QFrame::NoFrame);
     poiScroll->setWidget(POi);

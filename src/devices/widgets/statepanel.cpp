@@ -8,6 +8,8 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
+#include <utility>
+
 #include <algorithm>
 
 namespace fots {
@@ -27,11 +29,13 @@ void StatePanel::setStrip(QWidget* strip) {
 }
 
 void StatePanel::removeFields() {
-    for (const Field& f : fields_) {
-        delete f.label;
+    // Out of the list and unwatched first: a field with the focus reports losing it as it goes.
+    const auto gone = std::exchange(fields_, {});
+    for (const Field& f : gone) {
+        f.edit->removeEventFilter(this);
         delete f.edit;
+        delete f.label;
     }
-    fields_.clear();
     updateGeometry();
 }
 
