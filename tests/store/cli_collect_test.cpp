@@ -2,6 +2,7 @@
 // as processes of their own on pseudo-terminals and UDP ports, a device list file, the
 // program's SQLite file.
 
+#include "processes.h"
 #include "storetest.h"
 #include "testsupport.h"
 
@@ -22,34 +23,11 @@
 
 using namespace fots;
 using namespace storetest;
+using test::CliRun;
+using test::runCli;
+using test::toolPath;
 
 namespace {
-
-QString toolPath(const char* name) {
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/../tools/") + QString::fromLatin1(name);
-}
-
-struct CliRun {
-    int exitCode = -1;
-    QStringList lines; // stdout
-    QString errors;    // stderr
-};
-
-CliRun runCli(const QStringList& args) {
-    CliRun run;
-    if (!QFileInfo::exists(toolPath("fots-cli"))) {
-        ADD_FAILURE() << "fots-cli is not built next to the tests";
-        return run;
-    }
-    QProcess p;
-    p.start(toolPath("fots-cli"), args);
-    if (!p.waitForStarted(5000) || !p.waitForFinished(180000))
-        return run;
-    run.exitCode = p.exitCode();
-    run.lines = QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-    run.errors = QString::fromUtf8(p.readAllStandardError());
-    return run;
-}
 
 // A fots-sim process; `line` is the pty path or 127.0.0.1:PORT it prints first.
 class Simulator {

@@ -18,14 +18,6 @@ QLabel* stateLabel(const QString& name, const QString& caption, const QString& h
     return label;
 }
 
-QLabel* laterNote(const QString& text, QWidget* parent) {
-    auto* note = new QLabel(text, parent);
-    note->setAlignment(Qt::AlignCenter);
-    note->setWordWrap(true);
-    note->setEnabled(false);
-    return note;
-}
-
 QLineEdit* readOnlyEdit(const QString& name, const QString& hint, QWidget* parent) {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(name);

@@ -12,8 +12,6 @@ namespace fots {
 
 // A label with a frame and a name, as the state labels are.
 QLabel* stateLabel(const QString& name, const QString& caption, const QString& hint, QWidget* parent);
-// A note on a part of the window that this version does not offer yet.
-QLabel* laterNote(const QString& text, QWidget* parent);
 // A read-only edit box with its name and hint.
 QLineEdit* readOnlyEdit(const QString& name, const QString& hint, QWidget* parent);
 
