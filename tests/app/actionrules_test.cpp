@@ -81,9 +81,9 @@ class ActionRulesTest : public WindowTest {
 protected:
     QStringList enabledActions() const {
         QStringList on;
-        for (const ActionSpec& spec : kActionSpecs)
-            if (action(QString::fromUtf8(spec.name))->isEnabled())
-                on << spec.name;
+        for (const ActionRow& row : kActionRows)
+            if (action(QString::fromUtf8(row.name))->isEnabled())
+                on << row.name;
         return on;
     }
     QTabWidget* pcw() const { return find<QTabWidget>("PCW"); }
@@ -112,11 +112,11 @@ TEST_F(ActionRulesTest, EveryActionIsOfferedAsTheIdentifiedTypeAllows) {
         action("AreadNoTu")->trigger();
         ASSERT_EQ(program.CurType, type);
         QStringList expected;
-        for (const ActionSpec& spec : kActionSpecs) {
-            const auto rule = enabledAfterIdentification().find(spec.name);
-            ASSERT_NE(rule, enabledAfterIdentification().end()) << spec.name;
+        for (const ActionRow& row : kActionRows) {
+            const auto rule = enabledAfterIdentification().find(row.name);
+            ASSERT_NE(rule, enabledAfterIdentification().end()) << row.name;
             if (rule->second.count(type))
-                expected << spec.name;
+                expected << row.name;
         }
         EXPECT_EQ(enabledActions(), expected);
 

@@ -107,7 +107,7 @@ TEST_F(BindTest, AControlsHandlerRunsThroughItsActionOnlyWhenTheActionWould) {
 TEST(ActionTable, ActionsAreMadeInTheTablesOrderAndWaitForTheirHandlers) {
     QMainWindow window;
     const WindowActions actions = createActions(window);
-    for (const ActionSpec& row : kActionSpecs) {
+    for (const ActionRow& row : kActionRows) {
         SCOPED_TRACE(row.name);
         QAction* a = actions[row.key];
         ASSERT_TRUE(a);

@@ -66,7 +66,7 @@ const char* const kBound = "bound";
 
 WindowActions createActions(QMainWindow& window) {
     WindowActions a;
-    for (const ActionSpec& s : kActionSpecs) {
+    for (const ActionRow& s : kActionRows) {
         const QString caption = QString::fromUtf8(s.caption), hint = QString::fromUtf8(s.hint);
         auto* action = new QAction(caption, &window);
         action->setObjectName(QString::fromUtf8(s.name));

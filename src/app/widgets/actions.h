@@ -65,7 +65,7 @@ enum class ActionKey {
 };
 inline constexpr std::size_t kActionCount = std::size_t(ActionKey::Action1) + 1;
 
-struct ActionSpec {
+struct ActionRow {
     ActionKey key;
     const char* name;
     const char* category;
@@ -74,7 +74,7 @@ struct ActionSpec {
     bool checkable;
 };
 
-inline constexpr std::array<ActionSpec, kActionCount> kActionSpecs = {{
+inline constexpr std::array<ActionRow, kActionCount> kActionRows = {{
     {ActionKey::Acreate, "Acreate", "управление", "подготовка", "", false},
     {ActionKey::AreadNoTu, "AreadNoTu", "чтение", "номер/тип", "прочитать тип и номер уст-ва", false},
     {ActionKey::Areadstate, "Areadstate", "чтение", "состояние", "прочитать состояние уст-ва", true},
@@ -118,8 +118,8 @@ inline constexpr std::array<ActionSpec, kActionCount> kActionSpecs = {{
 
 // Every key has its row, in the enum's order.
 constexpr bool actionTableInKeyOrder() {
-    for (std::size_t i = 0; i < kActionSpecs.size(); ++i)
-        if (std::size_t(kActionSpecs[i].key) != i)
+    for (std::size_t i = 0; i < kActionRows.size(); ++i)
+        if (std::size_t(kActionRows[i].key) != i)
             return false;
     return true;
 }
